@@ -1,0 +1,27 @@
+# Front door: `make` builds build/quorlix, `make run` lists the bundled sample,
+# `make test` runs every test. Each sets up what is missing first.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE   ?= cmake
+
+.PHONY: all setup configure build test run clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+configure: setup
+	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
+	@$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@$(BUILD)/quorlix examples/hello.pas
+
+clean:
+	rm -rf $(BUILD)

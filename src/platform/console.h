@@ -1,0 +1,82 @@
+// The console model: a text screen of cells with a window, a cursor and a current text
+// attribute. Everything the program draws goes into this model; a renderer shows it. The model
+// itself does no I/O, so tests can look at every cell.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/short_string.h"
+
+namespace console {
+
+// A screen position, 0-based; windowMin and windowMax are the window's corners.
+struct Point {
+  uint8_t column;
+  uint8_t row;
+};
+
+struct Cell {
+  uint8_t character;
+  uint8_t attribute;
+};
+
+// What a renderer is told about the model's changes. Positions are 0-based screen positions.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual void cellDrawn(Point where, Cell cell) = 0;
+  // The window is about to scroll up one row: row `window top` still holds what leaves.
+  virtual void windowScrolling() = 0;
+  // The window has scrolled up one row; its new last row is blank in `attribute`.
+  virtual void windowScrolled(uint8_t attribute) = 0;
+  // The window is about to be cleared (every cell still holds what it held).
+  virtual void windowClearing() = 0;
+  virtual void windowCleared(uint8_t attribute) = 0;
+  virtual void bell() = 0;
+};
+
+// The state at start-up; positions are 0-based screen positions.
+struct Setup {
+  uint8_t columns = 80;
+  uint8_t rows = 25;
+  Point cursor{0, 0};
+  uint8_t startupAttribute = 7;
+  uint8_t videoMode = 2;
+};
+
+// The console's start-up: the window is the whole screen, the screen blank in the start-up
+// attribute, textAttribute := startupAttribute. The renderer may be null.
+void initConsole(const Setup& setup, Renderer* renderer);
+
+Point windowMin();
+Point windowMax();
+uint8_t screenColumns();
+uint8_t screenRows();
+Cell cellAt(Point where);
+
+uint8_t textAttribute();
+void setTextAttribute(uint8_t attribute);
+uint8_t startupAttribute();
+uint8_t videoMode();
+
+// Each byte in turn: 7 rings the bell, 8 moves one column left unless at the window's left edge,
+// 10 moves one row down (scrolling on the last row), 13 goes to the left edge; every other byte
+// is drawn in textAttribute and the cursor advances, wrapping after the right edge.
+void consoleWrite(uint8_t byte);
+void consoleWrite(std::string_view text);
+template <std::size_t N>
+void consoleWrite(const ShortString<N>& text) {
+  consoleWrite(text.view());
+}
+void consoleEndLine();  // 13, then 10
+void clearWindow();     // blanks in textAttribute, cursor to column 1, row 1
+// Window-relative and 1-based; a position outside the window is ignored.
+void moveCursor(uint8_t column, uint8_t row);
+uint8_t cursorColumn();  // window-relative, 1-based
+uint8_t cursorRow();
+void setForeground(uint8_t colour);
+void setBackground(uint8_t colour);
+void restoreStartupAttribute();
+
+}  // namespace console

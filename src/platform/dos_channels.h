@@ -1,0 +1,42 @@
+// Text channels: output to a disk file or a DOS device (PRN, LPT1-3, NUL).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/short_string.h"
+
+namespace dos {
+
+struct TextChannel {
+  int descriptor = -1;
+  bool isOpen = false;
+  bool isDiskFile = false;  // buffered; devices and pipes are written at every statement
+  uint64_t device = 0;      // Linux identity of what was opened
+  uint64_t inode = 0;
+  static constexpr std::size_t BufferSize = 64 * 1024;
+  uint8_t buffer[BufferSize];
+  std::size_t buffered = 0;
+  TextChannel* nextOpen = nullptr;  // open disk channels, written out when the run ends
+};
+
+// Creates or truncates the named file, or opens the named device, for writing. PRN, LPT1, LPT2
+// and LPT3 (any letter case, a trailing ":" allowed) are /dev/lp0, /dev/lp0, /dev/lp1 and
+// /dev/lp2; NUL is /dev/null. The outcome is read with ioResult.
+void createTextChannel(TextChannel& channel, std::string_view name);
+// One output statement; a failure ends the run through the I/O check.
+void channelWrite(TextChannel& channel, std::string_view text);
+void channelWrite(TextChannel& channel, uint8_t byte);
+template <std::size_t N>
+void channelWrite(TextChannel& channel, const ShortString<N>& text) {
+  channelWrite(channel, text.view());
+}
+// A failure ends the run through the I/O check.
+void closeTextChannel(TextChannel& channel);
+
+// Writes out every open disk channel's buffer; called when the run ends some other way.
+// Returns 0, or the code of the first failure.
+uint8_t flushOpenChannels();
+
+}  // namespace dos

@@ -1,0 +1,45 @@
+// Byte files: existing files opened for block reads in `fileMode`, and ioResult.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/short_string.h"
+
+namespace dos {
+
+// The DOS open mode used by openByteFile: access bits 0-2 (0 read, 1 write, 2 both), sharing
+// bits 4-6 (2 deny write to others, taken as a shared advisory lock).
+uint8_t fileMode();
+void setFileMode(uint8_t mode);
+
+struct ByteFile {
+  int descriptor = -1;
+  uint16_t recordSize = 128;
+  uint64_t position = 0;  // in bytes
+  // Read-ahead from Linux in large chunks; the program's block reads keep their own size.
+  static constexpr std::size_t ReadAheadSize = 64 * 1024;
+  uint8_t readAhead[ReadAheadSize];
+  std::size_t readAheadStart = 0;
+  std::size_t readAheadEnd = 0;
+  int pendingError = 0;  // a Linux error met while reading ahead, reported by the next read
+  bool reachedEnd = false;
+};
+
+// Opens an existing file in fileMode() with record size 128; the outcome is read with ioResult.
+void openByteFile(ByteFile& file, const ShortString<79>& name);
+// Reads up to `records` records into buffer; `got` is the number of whole records read.
+// Reading at the end is no error. The outcome is read with ioResult.
+void readBlock(ByteFile& file, void* buffer, uint16_t records, uint16_t& got);
+// True when the position is at or beyond the end of the file. A failure ends the run through
+// the I/O check.
+bool atEndOfFile(ByteFile& file);
+// A failure ends the run through the I/O check.
+void closeByteFile(ByteFile& file);
+
+// The code of the last open or read (0 when it succeeded); reading it clears it.
+uint8_t ioResult();
+// Sets the code that ioResult gives next (the platform's own operations use it).
+void setIoResult(uint8_t code);
+
+}  // namespace dos

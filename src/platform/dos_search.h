@@ -1,0 +1,39 @@
+// The DOS directory search: findFirst and findNext over a pattern with "*" and "?" in its last
+// component and an attribute mask.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/short_string.h"
+
+namespace dos {
+
+enum Attribute : uint8_t {
+  ReadOnly = 1,
+  Hidden = 2,
+  System = 4,
+  VolumeLabel = 8,
+  Directory = 16,
+  Archive = 32,
+};
+
+// One search in progress and the entry it found last. The program reads only `name`.
+struct SearchRecord {
+  String255 name;  // as stored on disk, letter case kept
+  uint8_t attributes = 0;
+  uint64_t size = 0;
+  // Linux identity of the found entry, so that the caller can tell two names of one file apart.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  // The search's own state; callers leave it alone.
+  struct State;
+  State* state = nullptr;
+};
+
+// Starts a search; dosError() is 0 when an entry was found, otherwise 2 (no match), 3 (the
+// directory is missing) or 18 (no more files). Matches come in ascending byte order.
+void findFirst(const ShortString<79>& spec, uint8_t attributes, SearchRecord& record);
+void findNext(SearchRecord& record);
+uint8_t dosError();
+
+}  // namespace dos

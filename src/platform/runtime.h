@@ -1,0 +1,40 @@
+// The end of a run: the process exit, the automatic I/O check with its run-time report, and
+// Ctrl-C (the PC's Ctrl-Break).
+#pragma once
+
+#include <cstdint>
+
+namespace runtime {
+
+// Thrown by exitProgram to end a run; the process's main, or a test driving a run in-process,
+// catches it and takes the status.
+struct ProgramExit {
+  int status;
+};
+
+// Where an I/O check failed; shown in the run-time report as two groups of four hexadecimal
+// digits. The same check always reports the same place.
+enum class CheckPlace : uint32_t {
+  ConsoleWrite = 0x0001'0062,
+  ChannelWrite = 0x0002'0031,
+  ChannelClose = 0x0002'0087,
+  EndOfFileTest = 0x0003'0045,
+  ByteFileClose = 0x0003'0093,
+};
+
+// Ends the run with `status`: disk channels are written out, the renderer finishes the screen,
+// then ProgramExit is thrown.
+[[noreturn]] void exitProgram(uint8_t status);
+
+// A failed I/O check: the run-time report "Runtime error NNN at XXXX:XXXX." CR LF goes straight
+// to standard output (after the transcript's rows), and the run ends with `code` as status.
+[[noreturn]] void failIoCheck(uint8_t code, CheckPlace place);
+
+// Ctrl-C: the signal handler only notes it. At the next console output the console shows "^C"
+// and a line end and the run ends with 255; a file operation that notices it ends the run too.
+bool breakPending();
+void requestBreak();
+// Ends the run with 255 when a break is pending (file operations call this).
+void checkBreak();
+
+}  // namespace runtime

@@ -1,0 +1,13 @@
+// The program's entry point and its one exit for errors it detects itself.
+#pragma once
+
+#include "platform/short_string.h"
+
+namespace driver {
+
+// Brings the modules up in order and runs the four phases; ends the run (runtime::ProgramExit).
+[[noreturn]] void runProgram();
+// Beep, "Error: " and the message in high intensity, the usage screen, status 1.
+[[noreturn]] void reportFatal(String255 message);
+
+}  // namespace driver

@@ -1,0 +1,25 @@
+// Runs the built program as a child process and collects what it did.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProcessResult {
+  int status = -1;      // exit status, or 128 + signal
+  std::string output;   // standard output
+  std::string errors;   // standard error
+};
+
+struct ProcessOptions {
+  std::string directory;        // working directory; empty for the current one
+  std::string input;            // standard input
+  bool closeStandardOutput = false;
+  std::string standardOutputPath;  // when set, standard output goes to this file instead
+};
+
+ProcessResult runQuorlix(const std::vector<std::string>& arguments,
+                         const ProcessOptions& options = {});
+
+}  // namespace testing_support
