@@ -6,6 +6,11 @@ CMAKE   ?= cmake
 
 .PHONY: all setup configure build test run clean
 
+# Further targets (benchmarks, fuzzing, sanitizers, install and package) live in mk/*.mk; a file
+# there may add to EXTRA_TESTS what `make test` runs after the main suite.
+EXTRA_TESTS :=
+-include $(sort $(wildcard mk/*.mk))
+
 all: build
 
 setup:
@@ -19,6 +24,9 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+ifneq ($(EXTRA_TESTS),)
+	@$(MAKE) --no-print-directory $(EXTRA_TESTS)
+endif
 
 run: build
 	@$(BUILD)/quorlix examples/hello.pas
