@@ -8,6 +8,7 @@ CMAKE   ?= cmake
 
 # Further targets (benchmarks, fuzzing, sanitizers, install and package) live in mk/*.mk; a file
 # there may add to EXTRA_TESTS what `make test` runs after the main suite.
+.DEFAULT_GOAL := all
 EXTRA_TESTS :=
 -include $(sort $(wildcard mk/*.mk))
 
