@@ -1,5 +1,6 @@
-// Whole in-process runs over the joined corpus, one per output path: the console model alone,
-// and the Epson and 3812 printer streams to a file on a memory file system.
+// Whole in-process runs over the joined corpus, one per output path: the console model alone, the
+// transcript of the display listing, and the Epson and 3812 printer streams, the last three to
+// files on a memory file system.
 #include <benchmark/benchmark.h>
 
 #include "bench_corpus.h"
@@ -7,9 +8,10 @@
 
 namespace {
 
-void runListing(benchmark::State& state, const std::vector<std::string>& arguments) {
+void runListing(benchmark::State& state, const std::vector<std::string>& arguments,
+                std::string transcriptFile = {}) {
   const bench::Corpus& corpus = bench::corpus();
-  bench::BenchHost host;
+  bench::BenchHost host(std::move(transcriptFile));
   for (auto _ : state) {
     int status = bench::runProgram(host, arguments);
     if (status != 0) {
@@ -23,6 +25,9 @@ void runListing(benchmark::State& state, const std::vector<std::string>& argumen
 void displayModel(benchmark::State& state) {
   runListing(state, {bench::corpus().path});
 }
+void displayTranscript(benchmark::State& state) {
+  runListing(state, {bench::corpus().path}, bench::scratchPath("out.txt"));
+}
 void epsonStream(benchmark::State& state) {
   runListing(state, {bench::corpus().path, bench::scratchPath("out.lst"), "/o=epson"});
 }
@@ -31,6 +36,7 @@ void pageprinterStream(benchmark::State& state) {
 }
 
 BENCHMARK(displayModel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(displayTranscript)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(epsonStream)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(pageprinterStream)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
