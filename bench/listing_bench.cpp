@@ -3,19 +3,27 @@
 // files on a memory file system.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "bench_corpus.h"
 #include "in_process.h"
 
 namespace {
 
+// `output` is a file that must hold at least the corpus's bytes after each run (empty: none).
 void runListing(benchmark::State& state, const std::vector<std::string>& arguments,
-                std::string transcriptFile = {}) {
+                std::string transcriptFile = {}, std::string output = {}) {
   const bench::Corpus& corpus = bench::corpus();
   bench::BenchHost host(std::move(transcriptFile));
   for (auto _ : state) {
     int status = bench::runProgram(host, arguments);
     if (status != 0) {
       state.SkipWithError(("the run ended with status " + std::to_string(status)).c_str());
+      return;
+    }
+    std::error_code error;
+    if (!output.empty() && std::filesystem::file_size(output, error) < corpus.bytes) {
+      state.SkipWithError(("the listing in " + output + " is short").c_str());
       return;
     }
   }
@@ -26,13 +34,16 @@ void displayModel(benchmark::State& state) {
   runListing(state, {bench::corpus().path});
 }
 void displayTranscript(benchmark::State& state) {
-  runListing(state, {bench::corpus().path}, bench::scratchPath("out.txt"));
+  runListing(state, {bench::corpus().path}, bench::scratchPath("out.txt"),
+             bench::scratchPath("out.txt"));
 }
 void epsonStream(benchmark::State& state) {
-  runListing(state, {bench::corpus().path, bench::scratchPath("out.lst"), "/o=epson"});
+  runListing(state, {bench::corpus().path, bench::scratchPath("out.lst"), "/o=epson"}, {},
+             bench::scratchPath("out.lst"));
 }
 void pageprinterStream(benchmark::State& state) {
-  runListing(state, {bench::corpus().path, bench::scratchPath("out.lst"), "/o=3812"});
+  runListing(state, {bench::corpus().path, bench::scratchPath("out.lst"), "/o=3812"}, {},
+             bench::scratchPath("out.lst"));
 }
 
 BENCHMARK(displayModel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
