@@ -404,14 +404,18 @@ TEST(Terminal, SigintFromOutsideEndsALongListingWithEveryLineWhole) {
   EXPECT_EQ(waitBounded(pid, 10), 255);
   ASSERT_GE(output.size(), 3u);
   EXPECT_EQ(output.substr(output.size() - 3), "^C\n");
-  // Every line before the break is there, in order.
+  // Every line before the break is there, in order; "^C" stands where the cursor was, which
+  // may be after the text of a line whose line end had not come yet.
   std::istringstream lines(output);
   std::string line;
   long expected = 0;
-  while (std::getline(lines, line) && line != "^C") {
-    ASSERT_EQ(line, "line " + std::to_string(expected) + " \u2500\u2500");
+  while (std::getline(lines, line)) {
+    std::string whole = "line " + std::to_string(expected) + " \u2500\u2500";
+    if (line == "^C" || line == whole + "^C") break;
+    ASSERT_EQ(line, whole);
     ++expected;
   }
+  EXPECT_FALSE(std::getline(lines, line)) << "more after the break: " << line;
   EXPECT_GT(expected, 1000);
 }
 
