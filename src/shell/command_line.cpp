@@ -1,12 +1,114 @@
-// Placeholder until the command line lands.
+// The command line: at most four parameters, in any order and letter case: a source
+// specification, an optional output specification, "/!", "/C" and "/O=" with a device name.
 #include "shell/command_line.h"
 
+#include <sys/stat.h>
+
+#include <string>
+
+#include "devices/printer.h"
+#include "platform/dos_params.h"
+#include "platform/dos_paths.h"
+#include "shell/driver.h"
+#include "shell/screens.h"
+#include "support/file_helpers.h"
+#include "support/text_helpers.h"
+
 namespace command_line {
+
 namespace {
-String255 none;
+
+constexpr int MaxParameters = 4;
+
+String255 source;
+String255 output;
+uint8_t condensedMode = 0;
+
+bool isDirectoryAtRoot(std::string_view component) {
+  if (component.empty() || component == "." || component == "..") return false;
+  if (component.find('\\') != std::string_view::npos) return false;
+  std::string dosPath = "/";
+  dosPath.append(component);
+  std::string linuxPath;
+  if (dos::resolveExisting(dosPath, linuxPath) != 0) return false;
+  struct stat status;
+  return stat(linuxPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
-void readCommandLine() {}
-const String255& sourceSpec() { return none; }
-const String255& outputSpec() { return none; }
-uint8_t condensed() { return 0; }
+
+// On Linux a path may begin with "/": one that holds a second "/" and whose first component is
+// a directory at the root (such as /home/me/src/*.pas or /dev/lp1) is a path. No switch holds a
+// second "/", so only parameters that would be rejected as switches are taken as paths.
+bool isAbsolutePath(const String255& parameter) {
+  std::string_view text = parameter.view();
+  if (text.empty() || text[0] != '/') return false;
+  std::size_t second = text.find('/', 1);
+  if (second == std::string_view::npos) return false;
+  return isDirectoryAtRoot(text.substr(1, second - 1));
+}
+
+void readSwitch(const String255& parameter) {
+  std::string_view text = parameter.view();
+  if (text == "/!") {
+    screens::showGeneralInformation();
+  } else if (text == "/C") {
+    condensedMode = 1;
+  } else if (text.substr(0, 2) == "/O") {
+    std::string_view device = text.substr(2);
+    if (device == "=DISPLAY") {
+      printer::setDeviceKind(DeviceKind::Display);
+    } else if (device == "=EPSON") {
+      printer::setDeviceKind(DeviceKind::Epson);
+    } else if (device == "=3812") {
+      printer::setDeviceKind(DeviceKind::Ibm3812);
+    } else {
+      driver::reportFatal("Invalid output device - " + parameter);
+    }
+  } else {
+    driver::reportFatal("Invalid parameter - " + parameter);
+  }
+}
+
+}  // namespace
+
+void readCommandLine() {
+  int count = dos::paramCount();
+  if (count < 1) screens::showUsageAndStop();
+  if (count > MaxParameters) driver::reportFatal("Too many parameters");
+
+  source.clear();
+  output.clear();
+  condensedMode = 0;
+  printer::setDeviceKind(DeviceKind::Display);
+
+  for (int i = 1; i <= count; ++i) {
+    String255 parameter = text_helpers::upperCase(dos::paramStr(i));
+    if (parameter.empty() || parameter[0] != '/' || isAbsolutePath(parameter)) {
+      if (source.empty()) {
+        source = parameter;
+      } else {
+        output = parameter;
+      }
+    } else {
+      readSwitch(parameter);
+    }
+  }
+
+  if (source.empty()) driver::reportFatal("No source file/s specified");
+  if (source.view().find('.') == std::string_view::npos) source.append(".PAS");
+  if (!file_helpers::anyMatch(source)) driver::reportFatal("No matching files found");
+  bool display = printer::deviceKind() == DeviceKind::Display;
+  if (display && !output.empty()) driver::reportFatal("Cannot specify display output");
+  if (!display && output.empty()) output = "LPT1";
+}
+
+const String255& sourceSpec() {
+  return source;
+}
+const String255& outputSpec() {
+  return output;
+}
+uint8_t condensed() {
+  return condensedMode;
+}
+
 }  // namespace command_line
