@@ -68,6 +68,13 @@ int runWithFileSizeLimit(const std::string& directory, const std::vector<std::st
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The console output with its line ends taken out, so that a line wrapped at the window's edge
+// reads whole.
+std::string unwrapped(std::string text) {
+  std::erase(text, '\n');
+  return text;
+}
+
 std::string largeSource() {
   std::string text;
   for (int i = 0; text.size() < 400'000; ++i)
@@ -108,7 +115,7 @@ TEST(PrinterFaults, FileThatCannotGrowKeepsWhatWasWritten) {
 
 TEST(PrinterFaults, SourceThatCannotBeOpenedKeepsTheFilesListedBeforeIt) {
   TempDir dir;
-  dir.write("a.pas", "|begin| |end|.\n");
+  dir.write("a.pas", "begin end.\n");
   dir.write("b.pas", "x := 1;\n");
   std::string locked = dir.write("c.pas", "end.\n");
   int fd = open(locked.c_str(), O_RDONLY | O_CLOEXEC);
@@ -157,7 +164,8 @@ TEST(PrinterFaults, OverlongOutputNameIsRefusedNotCut) {
   auto result = run(dir, {"a.pas", spec, "/O=EPSON"});
   EXPECT_EQ(result.status, 1);
   std::string upper(67, 'Q');
-  EXPECT_NE(result.output.find("Error: Path not found  " + upper + "TAIL.PRN\n"), std::string::npos)
+  EXPECT_NE(unwrapped(result.output).find("Error: Path not found  " + upper + "TAIL.PRN"),
+            std::string::npos)
       << result.output;
   EXPECT_EQ(readFile(dir.join(cutName)), "keep me");
   EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"a.pas", cutName}));
@@ -194,7 +202,7 @@ TEST(PrinterFaults, OutputNamingASourceIsRefusedBeforeAnythingIsOpened) {
 
 TEST(PrinterFaults, OutputFileOutsideTheSearchIsWrittenAsUsual) {
   TempDir dir;
-  dir.write("prog.pas", "|end|\n");
+  dir.write("prog.pas", "end\n");
   dir.write("old.lst", "an earlier listing");
   auto result = run(dir, {"*.pas", "old.lst", "/O=EPSON"});
   EXPECT_EQ(result.status, 0) << result.output;

@@ -24,20 +24,15 @@ namespace {
 
 const std::string FormFeed = "\x0C";
 
-struct Fixture {
-  const char* name;
-  std::string_view marked;
-};
+using Fixture = std::string_view;
 
 // Reserved words in any letter case; nothing inside comments or strings; ESC and NUL bytes in the
 // text pass unchanged.
-const Fixture Hello = {
-    "hello.pas", "|program| Hello;\r\n|BEGIN|\r\n  WriteLn('begin {not} end');\r\n|End|.\r\n"};
-const Fixture Empty = {"empty.pas", ""};
-const Fixture Odd = {"odd.pas",
-                     "{ begin } |unit| odd; |interface| x_end: |string|; goto\x1B\x47\x00 |end|"sv};
-const Fixture Last = {"zeta.pas", "|var| i:integer;\n"};
-const Fixture EmptyLast = {"zzz.pas", ""};
+const Fixture Hello =
+    "|program| Hello;\r\n|BEGIN|\r\n  WriteLn('begin {not} end');\r\n|End|.\r\n"sv;
+const Fixture Empty = ""sv;
+const Fixture Odd = "{ begin } |unit| odd; |interface| x_end: |string|; goto\x1B\x47\x00 |end|"sv;
+const Fixture Last = "|var| i:integer;\n"sv;
 
 testing_support::ProcessResult listTo(const TempDir& dir, const PrinterSetting& setting,
                                       const std::string& output = "out.prn") {
@@ -59,14 +54,14 @@ TEST(PrinterOutput, OpenStreamsHaveTheirLengths) {
 TEST(PrinterOutput, DiskFileHoldsTheOpenStreamThenEachFileWithFormFeedsBetween) {
   struct Case {
     const char* name;
-    std::vector<Fixture> files;  // in the order the search finds them
+    std::vector<Fixture> files;  // listed in this order
   };
   const Case cases[] = {
       {"one file", {Hello}},
       {"one empty file", {Empty}},
       {"three files", {Empty, Hello, Odd}},
       {"empty file among them", {Hello, Empty, Last}},
-      {"empty file last", {Hello, Odd, Last, EmptyLast}},
+      {"empty file last", {Hello, Odd, Last, Empty}},
   };
   for (const Case& c : cases) {
     for (const PrinterSetting& setting : printerSettings()) {
@@ -74,9 +69,11 @@ TEST(PrinterOutput, DiskFileHoldsTheOpenStreamThenEachFileWithFormFeedsBetween) 
       TempDir dir;
       std::string expected = setting.open;
       for (std::size_t i = 0; i < c.files.size(); ++i) {
-        dir.write(c.files[i].name, sourceOf(c.files[i].marked));
+        char name[32];
+        std::snprintf(name, sizeof name, "f%zu.pas", i);
+        dir.write(name, sourceOf(c.files[i]));
         if (i > 0) expected += FormFeed;
-        expected += listingOf(c.files[i].marked, setting);
+        expected += listingOf(c.files[i], setting);
       }
       auto result = listTo(dir, setting);
       EXPECT_EQ(result.status, 0) << result.output;
