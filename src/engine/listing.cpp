@@ -43,7 +43,7 @@ void showProgress(const String255& name) {
   console::consoleEndLine();
 }
 
-void writeToken(const String255& text) {
+void writeToken(std::string_view text) {
   if (printer::deviceKind() == DeviceKind::Display) {
     console::consoleWrite(text);
   } else {
@@ -75,12 +75,13 @@ void listSource() {
   scanner::clearLexicalState();
   device_layer::emphasisOff();
   scanner::fetchChar();
+  // Consecutive plain tokens go out in one statement: the device receives the same bytes.
   for (;;) {
-    scanner::nextToken();
+    scanner::nextRun();
     TokenClass tokenClass = scanner::tokenClass();
     if (tokenClass == TokenClass::EndOfSource) break;
     if (tokenClass == TokenClass::Reserved) device_layer::emphasisOn();
-    writeToken(scanner::tokenText());
+    writeToken(scanner::runText());
     if (tokenClass == TokenClass::Reserved) device_layer::emphasisOff();
   }
 }

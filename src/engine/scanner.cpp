@@ -4,6 +4,11 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/block_classes.h"
 #include "shell/command_line.h"
 #include "shell/driver.h"
 #include "support/file_helpers.h"
@@ -59,53 +64,72 @@ static_assert(ReservedWordCount == 49);
 
 constexpr std::size_t LongestReservedWord = 14;
 
-// The table's entries grouped by length and first letter, each group in table order, so that a
-// look-up compares only the few entries that can match and finds what a linear search finds.
-struct WordBuckets {
-  // Group of (length, letter): indexes first[length][letter] .. first[length][letter + 1] - 1
-  // of `members`.
-  uint8_t first[LongestReservedWord + 1][27]{};
-  uint8_t members[ReservedWordCount]{};
+// The table's entries by a hash of a word's length and its first and last bytes. No two entries
+// share a slot, so a look-up compares the word with one entry at most and finds what a linear
+// search of the table finds. A byte with bit 5 cleared equals a capital letter exactly when its
+// upper-case form does, so the comparison masks that bit instead of mapping the bytes.
+constexpr int HashSlots = 128;
+constexpr std::size_t CompareWidth =
+    16;  // bytes compared at once; the text must be readable so far
+
+constexpr int hashSlot(std::size_t length, uint8_t first, uint8_t last) {
+  return static_cast<int>((3 * (first & 0xDF) + 53 * (last & 0xDF) + 33 * length) &
+                          (HashSlots - 1));
+}
+
+struct HashedTable {
+  // The entry's upper-case bytes, zero after its end; an empty slot has length 0.
+  alignas(16) uint8_t word[HashSlots][CompareWidth];
+  uint8_t length[HashSlots];
+  // For each length, 0xDF for the bytes of a word of that length and 0 after them.
+  alignas(16) uint8_t keep[LongestReservedWord + 1][CompareWidth];
 };
 
-constexpr WordBuckets Buckets = [] {
-  WordBuckets buckets{};
-  int next = 0;
-  for (std::size_t length = 0; length <= LongestReservedWord; ++length) {
-    for (int letter = 0; letter < 26; ++letter) {
-      buckets.first[length][letter] = static_cast<uint8_t>(next);
-      for (int i = 0; i < ReservedWordCount; ++i) {
-        const std::string_view word = ReservedWordTable[i];
-        if (word.size() == length && word[0] == 'A' + letter)
-          buckets.members[next++] = static_cast<uint8_t>(i);
-      }
-    }
-    buckets.first[length][26] = static_cast<uint8_t>(next);
+constexpr HashedTable Hashed = [] {
+  HashedTable hashed{};
+  for (int i = 0; i < ReservedWordCount; ++i) {
+    const std::string_view word = ReservedWordTable[i];
+    int slot = hashSlot(word.size(), static_cast<uint8_t>(word.front()),
+                        static_cast<uint8_t>(word.back()));
+    if (hashed.length[slot] != 0) throw "two reserved words share a hash slot";
+    hashed.length[slot] = static_cast<uint8_t>(word.size());
+    for (std::size_t j = 0; j < word.size(); ++j)
+      hashed.word[slot][j] = static_cast<uint8_t>(word[j]);
   }
-  return buckets;
+  for (std::size_t length = 0; length <= LongestReservedWord; ++length)
+    for (std::size_t j = 0; j < length; ++j) hashed.keep[length][j] = 0xDF;
+  return hashed;
 }();
 
-bool isReservedWord(const String255& text) {
-  std::size_t length = text.length();
+// `text` is readable for CompareWidth bytes.
+inline bool isReservedWord(const uint8_t* text, std::size_t length) {
   if (length == 0 || length > LongestReservedWord) return false;
-  uint8_t initial = UpperForm[text[0]];
-  if (initial < 'A' || initial > 'Z') return false;
-  int letter = initial - 'A';
-  int end = Buckets.first[length][letter + 1];
-  for (int m = Buckets.first[length][letter]; m < end; ++m) {
-    const std::string_view word = ReservedWordTable[Buckets.members[m]];
-    std::size_t i = 1;
-    while (i < length && UpperForm[text[i]] == static_cast<uint8_t>(word[i])) ++i;
-    if (i == length) return true;
-  }
-  return false;
+  int slot = hashSlot(length, text[0], text[length - 1]);
+#if defined(__SSE2__)
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(Hashed.keep[length]));
+  __m128i word = _mm_load_si128(reinterpret_cast<const __m128i*>(Hashed.word[slot]));
+  bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, keep), word)) == 0xFFFF;
+  return same & (Hashed.length[slot] == length);
+#else
+  if (Hashed.length[slot] != length) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if ((text[i] & Hashed.keep[length][i]) != Hashed.word[slot][i]) return false;
+  return true;
+#endif
+}
+
+bool isReservedWord(const String255& text) {
+  return isReservedWord(text.bytes(), text.length());
 }
 
 // ---- Scanner state -------------------------------------------------------------------------
 
 dos::ByteFile file;
-uint8_t sourceBuffer[SourceBlockSize];
-uint16_t bufferPos = 0;  // 1-based index of the next byte; 0: the block is used up
+// The block, and room after it for the reserved-word comparison to read a whole width.
+uint8_t sourceBuffer[SourceBlockSize + CompareWidth];
+uint64_t blocksRead = 0;  // tells the byte classes of the current block from an earlier one's
+uint16_t bufferPos = 0;   // 1-based index of the next byte; 0: the block is used up
 uint16_t bufferCount = 0;
 uint8_t currentChar = 0;
 bool ended = true;
@@ -136,6 +160,7 @@ inline void fetch() {
       return;
     }
     bufferPos = 1;
+    ++blocksRead;
   }
   currentChar = sourceBuffer[bufferPos - 1];
   if (currentChar == '\'' && !commentOpen) stringOpen = !stringOpen;
@@ -158,6 +183,89 @@ inline void collectWord() {
     text.append(currentChar);
     fetch();
   }
+}
+
+// The bytes of the latest run (nextRun), or of the latest token when it came alone.
+std::string_view run;
+
+// The byte classes of the current block, made when a run first needs them.
+block_classes::Masks masks;
+uint64_t maskedBlock = 0;  // blocksRead when the masks were made; 0: none yet
+
+// Hands on, from the current block alone, what a series of nextToken calls would: a run of
+// consecutive plain tokens (true, `run` set), or a reserved word (true, tokenText set). Gives
+// false, with the state untouched, when the next token needs a block read (or the end-of-file
+// test) before it is complete; nextToken then makes it, so every read and every failure comes
+// after exactly the bytes it comes after token by token.
+//
+// `at` is the index of currentChar, and the flags tell the state after it, as after a fetch.
+// Inside a comment or a string literal, and between words outside them, every byte is a token
+// of its own, so the scan steps from one byte that changes something to the next.
+bool scanWithinBlock() {
+  if (ended || wordGoesOn || bufferPos == 0) return false;
+  if (maskedBlock != blocksRead) {
+    block_classes::computeMasks(sourceBuffer, bufferCount, masks);
+    maskedBlock = blocksRead;
+  }
+  const uint8_t* block = sourceBuffer;
+  const int count = bufferCount;
+  const int last = count - 1;  // the token at `last` needs the next block's first byte
+  int at = bufferPos - 2;
+  const int start = at;
+  bool inStringNow = stringOpen;
+  bool inCommentNow = commentOpen;
+  bool reserved = false;
+  while (at < last) {
+    if (inCommentNow || inStringNow) {
+      // Nothing up to the closing byte changes the state; fetching it ends the comment or string.
+      int closing = block_classes::nextSet(inCommentNow ? masks.closeBrace : masks.quote, at + 1);
+      if (closing > last) {
+        at = last;
+        break;
+      }
+      at = closing;
+      inCommentNow = inStringNow = false;
+      continue;
+    }
+    int next;
+    if (startsWord(block[at])) {
+      int end = block_classes::nextClear(masks.wordChar, at + 1);
+      if (end > last) break;  // the word may go on in the next block
+      if (isReservedWord(block + at, static_cast<std::size_t>(end - at))) {
+        if (at > start) break;  // the run so far first; the word comes next
+        text.assign(std::string_view(reinterpret_cast<const char*>(block + at),
+                                     static_cast<std::size_t>(end - at)));
+        reserved = true;
+      }
+      next = end;
+    } else {
+      // Single bytes up to the next letter, quote or "{"; a "}" here changes nothing.
+      next = block_classes::nextSet(masks.codeSignal, at + 1);
+      if (next > last) {
+        at = last;
+        break;
+      }
+    }
+    at = next;
+    uint8_t fetched = block[at];
+    if (fetched == '\'') inStringNow = true;
+    if (fetched == '{') inCommentNow = true;
+    if (reserved) break;
+  }
+  if (at == start) return false;
+  currentChar = block[at];
+  bufferPos = static_cast<uint16_t>(at + 2 > count ? 0 : at + 2);
+  stringOpen = inStringNow;
+  commentOpen = inCommentNow;
+  if (reserved) {
+    latestClass = TokenClass::Reserved;
+    run = text.view();
+  } else {
+    latestClass = TokenClass::Plain;
+    run = std::string_view(reinterpret_cast<const char*>(block + start),
+                           static_cast<std::size_t>(at - start));
+  }
+  return true;
 }
 
 }  // namespace
@@ -209,6 +317,16 @@ void nextToken() {
   text.clear();
   text.append(currentChar);
   fetch();
+}
+
+void nextRun() {
+  if (scanWithinBlock()) return;
+  nextToken();
+  run = text.view();
+}
+
+std::string_view runText() {
+  return run;
 }
 
 const String255& tokenText() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dos_files.h"
 #include "platform/short_string.h"
@@ -22,6 +23,14 @@ void fetchChar();
 void readWord();
 void classifyWord();
 void nextToken();
+
+// What a series of nextToken calls would give, with consecutive plain tokens of the current block
+// joined: tokenClass is EndOfSource, Reserved (the word in tokenText and runText), or Plain with
+// the bytes of one or more plain tokens in runText, valid until the next call. A token that needs
+// a block read comes alone, after the run before it, so every read happens after exactly the
+// bytes that nextToken would have handed on before it.
+void nextRun();
+std::string_view runText();
 
 const String255& tokenText();
 TokenClass tokenClass();
