@@ -1,6 +1,8 @@
 #include "engine/block_classes.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -46,7 +48,42 @@ Chunk chunkAt(const uint8_t* bytes) {
   return c;
 }
 
-#else
+#endif
+
+#if defined(__x86_64__)
+
+// The same with 32 bytes at a time, for processors that have AVX2.
+__attribute__((target("avx2"))) inline __m256i inRange32(__m256i v, uint8_t lo, uint8_t hi) {
+  __m256i shifted = _mm256_add_epi8(v, _mm256_set1_epi8(static_cast<char>(0x80 - lo)));
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + (hi - lo) + 1)), shifted);
+}
+
+__attribute__((target("avx2"))) inline uint64_t bits32(__m256i v, int shift) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(v))) << shift;
+}
+
+__attribute__((target("avx2"))) Chunk chunkAtWide(const uint8_t* bytes) {
+  Chunk c{};
+  for (int part = 0; part < 2; ++part) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + part * 32));
+    __m256i letter = inRange32(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), 'a', 'z');
+    __m256i digit = inRange32(v, '0', '9');
+    __m256i underscore = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('_'));
+    __m256i quote = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\''));
+    __m256i open = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('{'));
+    __m256i close = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('}'));
+    int shift = part * 32;
+    c.wordChar |= bits32(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore)), shift);
+    c.codeSignal |= bits32(_mm256_or_si256(letter, _mm256_or_si256(quote, open)), shift);
+    c.quote |= bits32(quote, shift);
+    c.closeBrace |= bits32(close, shift);
+  }
+  return c;
+}
+
+#endif
+
+#if !defined(__SSE2__)
 
 Chunk chunkAt(const uint8_t* bytes) {
   Chunk c{};
@@ -66,18 +103,43 @@ Chunk chunkAt(const uint8_t* bytes) {
 
 #endif
 
+// Fills the masks of `words` chunks; the last chunk may reach past count, never past the buffer,
+// and those bits are cleared afterwards.
+inline void store(const Chunk& c, int w, Masks& masks) {
+  masks.wordChar[w] = c.wordChar;
+  masks.codeSignal[w] = c.codeSignal;
+  masks.quote[w] = c.quote;
+  masks.closeBrace[w] = c.closeBrace;
+}
+
+void fillMasks(const uint8_t* block, int words, Masks& masks) {
+  for (int w = 0; w < words; ++w) store(chunkAt(block + w * 64), w, masks);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void fillMasksWide(const uint8_t* block, int words, Masks& masks) {
+  for (int w = 0; w < words; ++w) store(chunkAtWide(block + w * 64), w, masks);
+}
+
+bool hasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
 }  // namespace
 
 void computeMasks(const uint8_t* block, int count, Masks& masks) {
   int words = (count + 63) / 64;
-  for (int w = 0; w < words; ++w) {
-    // The last chunk may reach past count, never past the buffer; those bits are cleared below.
-    Chunk c = chunkAt(block + w * 64);
-    masks.wordChar[w] = c.wordChar;
-    masks.codeSignal[w] = c.codeSignal;
-    masks.quote[w] = c.quote;
-    masks.closeBrace[w] = c.closeBrace;
-  }
+#if defined(__x86_64__)
+  if (hasAvx2())
+    fillMasksWide(block, words, masks);
+  else
+#endif
+    fillMasks(block, words, masks);
   if (count & 63) {
     uint64_t keep = (uint64_t{1} << (count & 63)) - 1;
     int last = words - 1;

@@ -227,30 +227,36 @@ bool scanWithinBlock() {
       inCommentNow = inStringNow = false;
       continue;
     }
-    int next;
     if (startsWord(block[at])) {
       int end = block_classes::nextClear(masks.wordChar, at + 1);
       if (end > last) break;  // the word may go on in the next block
-      if (isReservedWord(block + at, static_cast<std::size_t>(end - at))) {
-        if (at > start) break;  // the run so far first; the word comes next
+      bool isReserved = isReservedWord(block + at, static_cast<std::size_t>(end - at));
+      if (isReserved && at > start) break;  // the run so far first; the word comes next
+      if (isReserved) {
         text.assign(std::string_view(reinterpret_cast<const char*>(block + at),
                                      static_cast<std::size_t>(end - at)));
         reserved = true;
       }
-      next = end;
-    } else {
-      // Single bytes up to the next letter, quote or "{"; a "}" here changes nothing.
-      next = block_classes::nextSet(masks.codeSignal, at + 1);
-      if (next > last) {
-        at = last;
-        break;
+      at = end;
+      uint8_t fetched = block[at];
+      if (fetched == '\'') inStringNow = true;
+      if (fetched == '{') inCommentNow = true;
+      if (reserved || inStringNow || inCommentNow || at == last) {
+        if (reserved) break;
+        continue;
       }
+    }
+    // A single byte outside comments and strings, and more of them up to the next letter, quote
+    // or "{" (a "}" here changes nothing).
+    int next = block_classes::nextSet(masks.codeSignal, at + 1);
+    if (next > last) {
+      at = last;
+      break;
     }
     at = next;
     uint8_t fetched = block[at];
     if (fetched == '\'') inStringNow = true;
     if (fetched == '{') inCommentNow = true;
-    if (reserved) break;
   }
   if (at == start) return false;
   currentChar = block[at];
