@@ -132,14 +132,10 @@ bool hasAvx2() {
 
 }  // namespace
 
-void computeMasks(const uint8_t* block, int count, Masks& masks) {
-  int words = (count + 63) / 64;
-#if defined(__x86_64__)
-  if (hasAvx2())
-    fillMasksWide(block, words, masks);
-  else
-#endif
-    fillMasks(block, words, masks);
+namespace {
+
+// Bits at and after count are cleared, and the words after the block's.
+void clearAfter(int count, int words, Masks& masks) {
   if (count & 63) {
     uint64_t keep = (uint64_t{1} << (count & 63)) - 1;
     int last = words - 1;
@@ -150,6 +146,26 @@ void computeMasks(const uint8_t* block, int count, Masks& masks) {
   }
   for (int w = words; w < MaskWords; ++w)
     masks.wordChar[w] = masks.codeSignal[w] = masks.quote[w] = masks.closeBrace[w] = 0;
+}
+
+}  // namespace
+
+void computeMasks(const uint8_t* block, int count, Masks& masks) {
+#if defined(__x86_64__)
+  if (hasAvx2()) {
+    int words = (count + 63) / 64;
+    fillMasksWide(block, words, masks);
+    clearAfter(count, words, masks);
+    return;
+  }
+#endif
+  computeMasksNarrow(block, count, masks);
+}
+
+void computeMasksNarrow(const uint8_t* block, int count, Masks& masks) {
+  int words = (count + 63) / 64;
+  fillMasks(block, words, masks);
+  clearAfter(count, words, masks);
 }
 
 }  // namespace block_classes

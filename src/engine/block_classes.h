@@ -19,6 +19,8 @@ struct Masks {
 
 // `block` holds `count` bytes (at most MaxBlock) in a buffer of MaxBlock bytes.
 void computeMasks(const uint8_t* block, int count, Masks& masks);
+// The same without the wide instructions that computeMasks uses where the processor has them.
+void computeMasksNarrow(const uint8_t* block, int count, Masks& masks);
 
 // The first set bit at or after `from` (from < MaxBlock), or MaxBlock when there is none.
 inline int nextSet(const uint64_t* mask, int from) {
