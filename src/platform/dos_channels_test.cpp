@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -221,6 +223,38 @@ TEST_F(Channels, WriteEachStatementToAPipeBeforeItReturns) {
     return 202;
   });
   EXPECT_EQ(status, 160);
+}
+
+TEST_F(Channels, LetCtrlCEndAWaitForAStalledPipe) {
+  std::string fifo = root.join("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int status = runInChild([&] {
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // open, but never reading
+    runtime::initRuntime();
+    dos::initDosServices();
+    auto out = std::make_unique<dos::TextChannel>();
+    dos::createTextChannel(*out, fifo);
+    if (dos::ioResult() != 0) return 200;
+    struct sigaction interrupt {};
+    interrupt.sa_handler = [](int) { runtime::requestBreak(); };
+    interrupt.sa_flags = SA_RESTART;
+    sigaction(SIGALRM, &interrupt, nullptr);
+    itimerval soon{{0, 0}, {0, 50000}};
+    setitimer(ITIMER_REAL, &soon, nullptr);
+    // Should the wait not end, the child is killed rather than the test hanging.
+    sigevent kill{};
+    kill.sigev_notify = SIGEV_SIGNAL;
+    kill.sigev_signo = SIGKILL;
+    timer_t watchdog;
+    itimerspec later{{0, 0}, {10, 0}};
+    if (timer_create(CLOCK_MONOTONIC, &kill, &watchdog) == 0)
+      timer_settime(watchdog, 0, &later, nullptr);
+    std::string block(4096, 'x');
+    for (int i = 0; i < 1000; ++i) dos::channelWrite(*out, block);  // far more than a pipe holds
+    close(reader);
+    return 201;
+  });
+  EXPECT_EQ(status, 255);
 }
 
 TEST_F(Channels, RefuseAPipeWithoutReaderAtOnce) {
