@@ -62,7 +62,7 @@ void listAllSources() {
   findFirstSource(sourceSpec, foundFile);
   while (dos::dosError() == 0) {
     showProgress(foundFile.name);
-    const ShortString<79> path = sourceDir + foundFile.name;
+    const String255 path = sourceDir + foundFile.name;
     if (!file_helpers::openBytesForReading(scanner::sourceFile(), path, 1))
       driver::reportFatal(file_helpers::lastErrorText() + " - " + path);
     scanner::startFile(dos::atEndOfFile(scanner::sourceFile()));
