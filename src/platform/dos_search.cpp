@@ -22,7 +22,7 @@ namespace dos {
 
 namespace {
 
-constexpr std::size_t BatchSize = 256;
+constexpr std::size_t BatchSize = 1024;
 constexpr std::size_t SearchSlots = 4;
 constexpr std::size_t NameCapacity = 255;
 

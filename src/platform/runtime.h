@@ -2,6 +2,7 @@
 // Ctrl-C (the PC's Ctrl-Break).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string_view>
 
@@ -33,7 +34,12 @@ enum class CheckPlace : uint32_t {
 
 // Ctrl-C: the signal handler only notes it. At the next console output the console shows "^C"
 // and a line end and the run ends with 255; a file operation that notices it ends the run too.
-bool breakPending();
+namespace detail {
+extern volatile std::sig_atomic_t breakRequested;
+}
+inline bool breakPending() {
+  return detail::breakRequested != 0;
+}
 void requestBreak();
 // Ends the run with 255 when a break is pending (file operations call this).
 void checkBreak();
