@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -383,6 +384,19 @@ TEST(Terminal, UnwritableStandardOutputEndsWithTheChecksCode) {
     if (output >= 0) close(output);
     EXPECT_EQ(waitBounded(pid, 10), dos::deviceWriteErrorCode(c.linuxError));
   }
+}
+
+TEST(Terminal, ANonBlockingStandardOutputThatFillsIsWaitedFor) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  pid_t pid = startDemo({"lines", "20000"}, ends[1]);
+  close(ends[1]);
+  usleep(50000);  // long enough for the pipe to fill
+  std::string output = drain(ends[0]);
+  close(ends[0]);
+  EXPECT_EQ(waitBounded(pid, 10), 0);
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 20000);
 }
 
 TEST(Terminal, AFailedWriteToAFileGivesTheDiskCode) {
