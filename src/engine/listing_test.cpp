@@ -277,7 +277,8 @@ TEST(ListingMemory, NothingIsAllocatedWhileAFileIsListed) {
   });
   EXPECT_EQ(status, 0) << host.standardOutput;
   EXPECT_EQ(printerAllocations, 0);
-  EXPECT_EQ(count(testing_support::readFile(out), " P; { comment's } "), count(text, " P; { comment's } "));
+  EXPECT_EQ(count(testing_support::readFile(out), " P; { comment's } "),
+            count(text, " P; { comment's } "));
 }
 
 }  // namespace
