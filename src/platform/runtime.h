@@ -49,6 +49,10 @@ void checkBreak();
 // The console's side of a pending break: "^C" and a line end on the console, then status 255.
 [[noreturn]] void endWithBreak();
 
+// Everything the screen's renderer holds is written out now (before a wait, for instance);
+// a failed write ends the run through the I/O check.
+void showScreen();
+
 // Back to the start: no break pending, no exit in progress. The platform's start-up calls it.
 void initRuntime();
 // The run-time report for `code` at `place`: "Runtime error NNN at XXXX:XXXX." CR LF.
