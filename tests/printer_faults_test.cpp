@@ -168,7 +168,7 @@ TEST(PrinterFaults, MissingPrinterDeviceIsAnOpenFailure) {
   EXPECT_EQ(result.output.find("Beautifying"), std::string::npos) << result.output;
 }
 
-TEST(PrinterFaults, OpenFailureNamesTheWholeOutputSpecification) {
+TEST(PrinterFaults, OpenFailureShowsTheWholeOutputName) {
   TempDir dir;
   dir.write("a.pas", "begin end.\n");
   auto result = run(dir, {"a.pas", "nowhere/out.prn", "/O=3812"});
@@ -232,6 +232,29 @@ TEST(PrinterFaults, OutputFileOutsideTheSearchIsWrittenAsUsual) {
   auto result = run(dir, {"*.pas", "old.lst", "/O=EPSON"});
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(readFile(dir.join("old.lst")), epson().open + listingOf("|end|\n", epson()));
+}
+
+// A device name opens the device even where a file of that name is among the sources.
+TEST(PrinterFaults, DeviceNameIsNeverTakenForASource) {
+  for (const char* name : {"nul", "NUL:", "lpt1"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    dir.write("nul", "begin end.\n");
+    dir.write("lpt1", "begin end.\n");
+    bool printer = std::string_view(name) == "lpt1";
+    if (printer && std::filesystem::exists("/dev/lp0")) continue;
+    auto result = run(dir, {"*.*", name, "/O=EPSON"});
+    if (printer) {
+      // No printer here: the open of the device fails, and the file stays as it was.
+      EXPECT_NE(result.output.find("Error: File not found  LPT1"), std::string::npos)
+          << result.output;
+    } else {
+      EXPECT_EQ(result.status, 0) << result.output;
+      EXPECT_NE(result.output.find("Beautifying: nul\n"), std::string::npos) << result.output;
+    }
+    EXPECT_EQ(readFile(dir.join("nul")), "begin end.\n");
+    EXPECT_EQ(readFile(dir.join("lpt1")), "begin end.\n");
+  }
 }
 
 // An output file that the search finds because the run created it is passed over: no progress
