@@ -44,16 +44,21 @@ std::vector<std::string> entriesOf(const TempDir& dir) {
 }
 
 // Runs the program in `directory` with files limited to `limit` bytes, SIGXFSZ ignored so that
-// a write past the limit fails with "file too large"; standard output is dropped.
-int runWithFileSizeLimit(const std::string& directory, const std::vector<std::string>& arguments,
-                         rlim_t limit) {
+// a write past the limit fails with "file too large". Standard output comes back through a pipe,
+// which the limit does not touch.
+testing_support::ProcessResult runWithFileSizeLimit(const std::string& directory,
+                                                    const std::vector<std::string>& arguments,
+                                                    rlim_t limit) {
+  int out[2];
+  if (pipe(out) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit rl{limit, limit};
     setrlimit(RLIMIT_FSIZE, &rl);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
     if (chdir(directory.c_str()) != 0) _exit(126);
     std::vector<std::string> copies = arguments;
     std::string program = QUORLIX_BINARY;
@@ -63,9 +68,16 @@ int runWithFileSizeLimit(const std::string& directory, const std::vector<std::st
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  close(out[1]);
+  testing_support::ProcessResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
 }
 
 // The console output with its line ends taken out, so that a line wrapped at the window's edge
@@ -93,23 +105,36 @@ TEST(PrinterFaults, FullDeviceEndsTheRunWithTheWriteCode) {
   EXPECT_EQ(result.output.find("Error: "), std::string::npos) << result.output;
 }
 
+// A write that fails in mid-run, and a listing small enough to stay in the channel's buffer
+// until the close, which then fails.
 TEST(PrinterFaults, FileThatCannotGrowKeepsWhatWasWritten) {
-  TempDir dir;
-  dir.write("big.pas", largeSource());
-  for (const PrinterSetting& setting : printerSettings()) {
-    SCOPED_TRACE(setting.name);
-    std::vector<std::string> full = {"big.pas", "full.prn"}, limited = {"big.pas", "cut.prn"};
-    full.insert(full.end(), setting.switches.begin(), setting.switches.end());
-    limited.insert(limited.end(), setting.switches.begin(), setting.switches.end());
-    ASSERT_EQ(run(dir, full).status, 0);
-    constexpr rlim_t Limit = 100'000;
-    EXPECT_EQ(runWithFileSizeLimit(dir.path(), limited, Limit), 101);
-    std::string complete = readFile(dir.join("full.prn"));
-    std::string cut = readFile(dir.join("cut.prn"));
-    ASSERT_GT(complete.size(), Limit);
-    EXPECT_GT(cut.size(), 0u);
-    EXPECT_LE(cut.size(), Limit);
-    EXPECT_TRUE(complete.starts_with(cut)) << "the bytes on disk are not the run's first bytes";
+  struct Case {
+    const char* name;
+    std::string source;
+    rlim_t limit;
+  };
+  const Case cases[] = {
+      {"write in mid-run", largeSource(), 100'000},
+      {"close", "program p; begin end.\n", 20},
+  };
+  for (const Case& c : cases) {
+    for (const PrinterSetting& setting : printerSettings()) {
+      SCOPED_TRACE(std::string(c.name) + ", " + setting.name);
+      TempDir dir;
+      dir.write("src.pas", c.source);
+      std::vector<std::string> full = {"src.pas", "full.prn"}, limited = {"src.pas", "cut.prn"};
+      full.insert(full.end(), setting.switches.begin(), setting.switches.end());
+      limited.insert(limited.end(), setting.switches.begin(), setting.switches.end());
+      ASSERT_EQ(run(dir, full).status, 0);
+      auto result = runWithFileSizeLimit(dir.path(), limited, c.limit);
+      EXPECT_EQ(result.status, 101);
+      EXPECT_NE(result.output.find("Runtime error 101 at "), std::string::npos) << result.output;
+      std::string complete = readFile(dir.join("full.prn"));
+      std::string cut = readFile(dir.join("cut.prn"));
+      ASSERT_GT(complete.size(), c.limit);
+      EXPECT_LE(cut.size(), c.limit);
+      EXPECT_TRUE(complete.starts_with(cut)) << "the bytes on disk are not the run's first bytes";
+    }
   }
 }
 
@@ -143,7 +168,7 @@ TEST(PrinterFaults, MissingPrinterDeviceIsAnOpenFailure) {
   EXPECT_EQ(result.output.find("Beautifying"), std::string::npos) << result.output;
 }
 
-TEST(PrinterFaults, OpenFailureNamesTheWholeOutputSpecification) {
+TEST(PrinterFaults, OpenFailureShowsTheWholeOutputName) {
   TempDir dir;
   dir.write("a.pas", "begin end.\n");
   auto result = run(dir, {"a.pas", "nowhere/out.prn", "/O=3812"});
@@ -207,6 +232,29 @@ TEST(PrinterFaults, OutputFileOutsideTheSearchIsWrittenAsUsual) {
   auto result = run(dir, {"*.pas", "old.lst", "/O=EPSON"});
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(readFile(dir.join("old.lst")), epson().open + listingOf("|end|\n", epson()));
+}
+
+// A device name opens the device even where a file of that name is among the sources.
+TEST(PrinterFaults, DeviceNameIsNeverTakenForASource) {
+  for (const char* name : {"nul", "NUL:", "lpt1"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    dir.write("nul", "begin end.\n");
+    dir.write("lpt1", "begin end.\n");
+    bool printer = std::string_view(name) == "lpt1";
+    if (printer && std::filesystem::exists("/dev/lp0")) continue;
+    auto result = run(dir, {"*.*", name, "/O=EPSON"});
+    if (printer) {
+      // No printer here: the open of the device fails, and the file stays as it was.
+      EXPECT_NE(result.output.find("Error: File not found  LPT1"), std::string::npos)
+          << result.output;
+    } else {
+      EXPECT_EQ(result.status, 0) << result.output;
+      EXPECT_NE(result.output.find("Beautifying: nul\n"), std::string::npos) << result.output;
+    }
+    EXPECT_EQ(readFile(dir.join("nul")), "begin end.\n");
+    EXPECT_EQ(readFile(dir.join("lpt1")), "begin end.\n");
+  }
 }
 
 // An output file that the search finds because the run created it is passed over: no progress

@@ -1,14 +1,12 @@
 #include "engine/scanner.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "engine/block_classes.h"
+#include "engine/block_bits.h"
+#include "engine/byte_classes.h"
 #include "shell/command_line.h"
 #include "shell/driver.h"
 #include "support/file_helpers.h"
@@ -16,35 +14,9 @@
 namespace scanner {
 namespace {
 
-// ---- Byte classes --------------------------------------------------------------------------
-
-// Upper-case form of a byte: a-z become A-Z, every other byte (128 and up too) stays.
-constexpr std::array<uint8_t, 256> UpperForm = [] {
-  std::array<uint8_t, 256> upper{};
-  for (int b = 0; b < 256; ++b) upper[b] = static_cast<uint8_t>(b >= 'a' && b <= 'z' ? b - 32 : b);
-  return upper;
-}();
-
-enum ByteClass : uint8_t { StartsWord = 1, ContinuesWord = 2 };
-
-// A byte starts a word when its upper-case form is a letter, and continues one when that form
-// is a letter, a digit or an underscore.
-constexpr std::array<uint8_t, 256> ByteClasses = [] {
-  std::array<uint8_t, 256> classes{};
-  for (int b = 0; b < 256; ++b) {
-    uint8_t u = UpperForm[b];
-    if (u >= 'A' && u <= 'Z') classes[b] = StartsWord | ContinuesWord;
-    if ((u >= '0' && u <= '9') || u == '_') classes[b] = ContinuesWord;
-  }
-  return classes;
-}();
-
-inline bool startsWord(uint8_t b) {
-  return ByteClasses[b] & StartsWord;
-}
-inline bool continuesWord(uint8_t b) {
-  return ByteClasses[b] & ContinuesWord;
-}
+using byte_classes::continuesWord;
+using byte_classes::startsWord;
+using byte_classes::UpperForm;
 
 // ---- Reserved words ------------------------------------------------------------------------
 
@@ -64,72 +36,87 @@ static_assert(ReservedWordCount == 49);
 
 constexpr std::size_t LongestReservedWord = 14;
 
-// The table's entries by a hash of a word's length and its first and last bytes. No two entries
-// share a slot, so a look-up compares the word with one entry at most and finds what a linear
-// search of the table finds. A byte with bit 5 cleared equals a capital letter exactly when its
-// upper-case form does, so the comparison masks that bit instead of mapping the bytes.
-constexpr int HashSlots = 128;
-constexpr std::size_t CompareWidth =
-    16;  // bytes compared at once; the text must be readable so far
-
-constexpr int hashSlot(std::size_t length, uint8_t first, uint8_t last) {
-  return static_cast<int>((3 * (first & 0xDF) + 53 * (last & 0xDF) + 33 * length) &
-                          (HashSlots - 1));
-}
-
-struct HashedTable {
-  // The entry's upper-case bytes, zero after its end; an empty slot has length 0.
-  alignas(16) uint8_t word[HashSlots][CompareWidth];
-  uint8_t length[HashSlots];
-  // For each length, 0xDF for the bytes of a word of that length and 0 after them.
-  alignas(16) uint8_t keep[LongestReservedWord + 1][CompareWidth];
+// The table's entries grouped by length and first letter, each group in table order, so that a
+// look-up compares only the few entries that can match and finds what a linear search finds.
+struct WordBuckets {
+  // Group of (length, letter): indexes first[length][letter] .. first[length][letter + 1] - 1
+  // of `members`.
+  uint8_t first[LongestReservedWord + 1][27]{};
+  uint8_t members[ReservedWordCount]{};
 };
 
-constexpr HashedTable Hashed = [] {
-  HashedTable hashed{};
-  for (int i = 0; i < ReservedWordCount; ++i) {
-    const std::string_view word = ReservedWordTable[i];
-    int slot = hashSlot(word.size(), static_cast<uint8_t>(word.front()),
-                        static_cast<uint8_t>(word.back()));
-    if (hashed.length[slot] != 0) throw "two reserved words share a hash slot";
-    hashed.length[slot] = static_cast<uint8_t>(word.size());
-    for (std::size_t j = 0; j < word.size(); ++j)
-      hashed.word[slot][j] = static_cast<uint8_t>(word[j]);
+constexpr WordBuckets Buckets = [] {
+  WordBuckets buckets{};
+  int next = 0;
+  for (std::size_t length = 0; length <= LongestReservedWord; ++length) {
+    for (int letter = 0; letter < 26; ++letter) {
+      buckets.first[length][letter] = static_cast<uint8_t>(next);
+      for (int i = 0; i < ReservedWordCount; ++i) {
+        const std::string_view word = ReservedWordTable[i];
+        if (word.size() == length && word[0] == 'A' + letter)
+          buckets.members[next++] = static_cast<uint8_t>(i);
+      }
+    }
+    buckets.first[length][26] = static_cast<uint8_t>(next);
   }
-  for (std::size_t length = 0; length <= LongestReservedWord; ++length)
-    for (std::size_t j = 0; j < length; ++j) hashed.keep[length][j] = 0xDF;
-  return hashed;
+  return buckets;
 }();
 
-// `text` is readable for CompareWidth bytes.
-inline bool isReservedWord(const uint8_t* text, std::size_t length) {
-  if (length == 0 || length > LongestReservedWord) return false;
-  int slot = hashSlot(length, text[0], text[length - 1]);
-#if defined(__SSE2__)
-  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(Hashed.keep[length]));
-  __m128i word = _mm_load_si128(reinterpret_cast<const __m128i*>(Hashed.word[slot]));
-  bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, keep), word)) == 0xFFFF;
-  return same & (Hashed.length[slot] == length);
-#else
-  if (Hashed.length[slot] != length) return false;
-  for (std::size_t i = 0; i < length; ++i)
-    if ((text[i] & Hashed.keep[length][i]) != Hashed.word[slot][i]) return false;
-  return true;
-#endif
-}
+// Each entry's bytes packed into two little-endian words, zero beyond its length, so that a
+// look-up compares a whole candidate at once.
+struct PackedWord {
+  uint64_t low, high;
+};
 
-bool isReservedWord(const String255& text) {
-  return isReservedWord(text.bytes(), text.length());
+constexpr std::array<PackedWord, ReservedWordCount> PackedWords = [] {
+  std::array<PackedWord, ReservedWordCount> packed{};
+  for (int i = 0; i < ReservedWordCount; ++i) {
+    const std::string_view word = ReservedWordTable[i];
+    for (std::size_t b = 0; b < word.size(); ++b) {
+      uint64_t byte = static_cast<uint8_t>(word[b]);
+      if (b < 8) {
+        packed[i].low |= byte << (8 * b);
+      } else {
+        packed[i].high |= byte << (8 * (b - 8));
+      }
+    }
+  }
+  return packed;
+}();
+
+static_assert(std::endian::native == std::endian::little, "words are packed little-endian");
+
+// Clearing bit 5 makes a-z capital and leaves the other bytes of a word (digits, "_") outside
+// A-Z, so a masked word equals a packed entry exactly when its upper-case form is that entry.
+constexpr uint64_t CapitalMask = 0xDFDF'DFDF'DFDF'DFDFull;
+
+// The bytes of a word of 2 to 14 bytes; `bytes` must have 16 readable bytes.
+inline bool isReservedWord(const uint8_t* bytes, std::size_t length) {
+  if (length < 2 || length > LongestReservedWord) return false;
+  uint8_t initial = UpperForm[bytes[0]];
+  if (initial < 'A' || initial > 'Z') return false;
+  int letter = initial - 'A';
+  int first = Buckets.first[length][letter], end = Buckets.first[length][letter + 1];
+  if (first == end) return false;
+  uint64_t low, high;
+  std::memcpy(&low, bytes, 8);
+  std::memcpy(&high, bytes + 8, 8);
+  low &= CapitalMask & (length >= 8 ? ~0ull : (1ull << (8 * length)) - 1);
+  high &= CapitalMask & (length <= 8 ? 0ull : (1ull << (8 * (length - 8))) - 1);
+  for (int m = first; m < end; ++m) {
+    const PackedWord& word = PackedWords[Buckets.members[m]];
+    if (word.low == low && word.high == high) return true;
+  }
+  return false;
 }
 
 // ---- Scanner state -------------------------------------------------------------------------
 
 dos::ByteFile file;
-// The block, and room after it for the reserved-word comparison to read a whole width.
-uint8_t sourceBuffer[SourceBlockSize + CompareWidth];
-uint64_t blocksRead = 0;  // tells the byte classes of the current block from an earlier one's
-uint16_t bufferPos = 0;   // 1-based index of the next byte; 0: the block is used up
+// Room after the block, so that a word near its end can be read 16 bytes at a time.
+static_assert(SourceBlockSize == block_bits::MaxBlock);
+uint8_t sourceBuffer[SourceBlockSize + 16];
+uint16_t bufferPos = 0;  // 1-based index of the next byte; 0: the block is used up
 uint16_t bufferCount = 0;
 uint8_t currentChar = 0;
 bool ended = true;
@@ -160,7 +147,7 @@ inline void fetch() {
       return;
     }
     bufferPos = 1;
-    ++blocksRead;
+    block_bits::build(sourceBuffer, bufferCount);
   }
   currentChar = sourceBuffer[bufferPos - 1];
   if (currentChar == '\'' && !commentOpen) stringOpen = !stringOpen;
@@ -185,92 +172,70 @@ inline void collectWord() {
   }
 }
 
-// The bytes of the latest run (nextRun), or of the latest token when it came alone.
-std::string_view run;
+// The latest piece (nextPiece): a stretch of sourceBuffer, or tokenText.
+std::string_view piece;
 
-// The byte classes of the current block, made when a run first needs them.
-block_classes::Masks masks;
-uint64_t maskedBlock = 0;  // blocksRead when the masks were made; 0: none yet
+// Makes sourceBuffer[at] the current byte, as fetching it would, with the lexical state after it.
+void becomeCurrent(std::size_t at, bool comment, bool string) {
+  currentChar = sourceBuffer[at];
+  bufferPos = at + 1 == bufferCount ? 0 : static_cast<uint16_t>(at + 2);
+  commentOpen = comment;
+  stringOpen = string;
+}
 
-// Hands on, from the current block alone, what a series of nextToken calls would: a run of
-// consecutive plain tokens (true, `run` set), or a reserved word (true, tokenText set). Gives
-// false, with the state untouched, when the next token needs a block read (or the end-of-file
-// test) before it is complete; nextToken then makes it, so every read and every failure comes
-// after exactly the bytes it comes after token by token.
-//
-// `at` is the index of currentChar, and the flags tell the state after it, as after a fetch.
-// Inside a comment or a string literal, and between words outside them, every byte is a token
-// of its own, so the scan steps from one byte that changes something to the next.
-bool scanWithinBlock() {
-  if (ended || wordGoesOn || bufferPos == 0) return false;
-  if (maskedBlock != blocksRead) {
-    block_classes::computeMasks(sourceBuffer, bufferCount, masks);
-    maskedBlock = blocksRead;
-  }
-  const uint8_t* block = sourceBuffer;
-  const int count = bufferCount;
-  const int last = count - 1;  // the token at `last` needs the next block's first byte
-  int at = bufferPos - 2;
-  const int start = at;
-  bool inStringNow = stringOpen;
-  bool inCommentNow = commentOpen;
-  bool reserved = false;
+// The lexical state after a byte that follows code.
+void enterFromCode(uint8_t byte, bool& comment, bool& string) {
+  if (byte == '{') comment = true;
+  if (byte == '\'') string = true;
+}
+
+// Gathers, from the current byte on, the bytes of consecutive plain tokens that lie wholly in the
+// current block, or takes one reserved word. It stops at the block's last byte, which only
+// nextToken hands on, so that the next block is read exactly when nextToken would read it.
+// Returns false when it gathered nothing: the next token is then left to nextToken.
+bool gatherInBlock() {
+  const std::size_t last = bufferCount - 1u;  // the block's last byte
+  const std::size_t start = bufferPos - 2u;   // the current byte
+  std::size_t at = start;
+  bool comment = commentOpen, string = stringOpen;
   while (at < last) {
-    if (inCommentNow || inStringNow) {
-      // Nothing up to the closing byte changes the state; fetching it ends the comment or string.
-      int closing = block_classes::nextSet(inCommentNow ? masks.closeBrace : masks.quote, at + 1);
-      if (closing > last) {
+    std::size_t next;
+    if (comment || string) {
+      // Every byte up to the one that closes is a token of its own and changes nothing.
+      const uint8_t closer = comment ? '}' : '\'';
+      const void* found = std::memchr(sourceBuffer + at + 1, closer, last - at);
+      if (found == nullptr) {
         at = last;
         break;
       }
-      at = closing;
-      inCommentNow = inStringNow = false;
-      continue;
-    }
-    if (startsWord(block[at])) {
-      int end = block_classes::nextClear(masks.wordChar, at + 1);
-      if (end > last) break;  // the word may go on in the next block
-      bool isReserved = isReservedWord(block + at, static_cast<std::size_t>(end - at));
-      if (isReserved && at > start) break;  // the run so far first; the word comes next
-      if (isReserved) {
-        text.assign(std::string_view(reinterpret_cast<const char*>(block + at),
-                                     static_cast<std::size_t>(end - at)));
-        reserved = true;
+      next = static_cast<const uint8_t*>(found) - sourceBuffer;
+      comment = string = false;
+    } else if (startsWord(sourceBuffer[at])) {
+      std::size_t end = block_bits::firstNonWord(at + 1);
+      // A word that may go on in the next block, or a long one, is nextToken's.
+      if (end > last || end - at > String255::capacity) break;
+      if (isReservedWord(sourceBuffer + at, end - at)) {
+        if (at > start) break;  // the plain bytes before it come first
+        piece = std::string_view(reinterpret_cast<const char*>(sourceBuffer + at), end - at);
+        latestClass = TokenClass::Reserved;
+        enterFromCode(sourceBuffer[end], comment, string);
+        becomeCurrent(end, comment, string);
+        return true;
       }
-      at = end;
-      uint8_t fetched = block[at];
-      if (fetched == '\'') inStringNow = true;
-      if (fetched == '{') inCommentNow = true;
-      if (reserved || inStringNow || inCommentNow || at == last) {
-        if (reserved) break;
-        continue;
-      }
-    }
-    // A single byte outside comments and strings, and more of them up to the next letter, quote
-    // or "{" (a "}" here changes nothing).
-    int next = block_classes::nextSet(masks.codeSignal, at + 1);
-    if (next > last) {
-      at = last;
-      break;
+      // The bytes after the word up to the next special one are single bytes of code.
+      next = block_bits::firstSpecial(end, last);
+      enterFromCode(sourceBuffer[next], comment, string);
+    } else {
+      // A single byte of code, and the bytes after it that begin nothing either.
+      next = block_bits::firstSpecial(at + 1, last);
+      enterFromCode(sourceBuffer[next], comment, string);
     }
     at = next;
-    uint8_t fetched = block[at];
-    if (fetched == '\'') inStringNow = true;
-    if (fetched == '{') inCommentNow = true;
   }
   if (at == start) return false;
-  currentChar = block[at];
-  bufferPos = static_cast<uint16_t>(at + 2 > count ? 0 : at + 2);
-  stringOpen = inStringNow;
-  commentOpen = inCommentNow;
-  if (reserved) {
-    latestClass = TokenClass::Reserved;
-    run = text.view();
-  } else {
-    latestClass = TokenClass::Plain;
-    run = std::string_view(reinterpret_cast<const char*>(block + start),
-                           static_cast<std::size_t>(at - start));
-  }
+  piece = std::string_view(reinterpret_cast<const char*>(sourceBuffer + start), at - start);
+  latestClass = TokenClass::Plain;
+  becomeCurrent(at, comment, string);
   return true;
 }
 
@@ -300,7 +265,7 @@ void readWord() {
 }
 
 void classifyWord() {
-  if (isReservedWord(text)) latestClass = TokenClass::Reserved;
+  if (isReservedWord(text.bytes(), text.length())) latestClass = TokenClass::Reserved;
 }
 
 void nextToken() {
@@ -325,14 +290,14 @@ void nextToken() {
   fetch();
 }
 
-void nextRun() {
-  if (scanWithinBlock()) return;
+void nextPiece() {
+  if (!ended && !wordGoesOn && bufferPos != 0 && gatherInBlock()) return;
   nextToken();
-  run = text.view();
+  piece = text.view();
 }
 
-std::string_view runText() {
-  return run;
+std::string_view pieceText() {
+  return piece;
 }
 
 const String255& tokenText() {

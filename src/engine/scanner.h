@@ -22,15 +22,17 @@ void clearLexicalState();  // inString and inComment cleared
 void fetchChar();
 void readWord();
 void classifyWord();
+// The next word (Reserved or Plain), single byte (Plain) or EndOfSource. A word longer than 255
+// bytes loses nothing: it comes as Plain tokens of at most 255 bytes each, never Reserved.
 void nextToken();
 
-// What a series of nextToken calls would give, with consecutive plain tokens of the current block
-// joined: tokenClass is EndOfSource, Reserved (the word in tokenText and runText), or Plain with
-// the bytes of one or more plain tokens in runText, valid until the next call. A token that needs
-// a block read comes alone, after the run before it, so every read happens after exactly the
-// bytes that nextToken would have handed on before it.
-void nextRun();
-std::string_view runText();
+// The listing's way through a file: each piece is either a run of consecutive Plain tokens
+// joined (tokenClass Plain), one Reserved token, or EndOfSource. Writing the pieces one after
+// another, each Reserved one between emphasis requests, gives exactly what writing every token
+// of nextToken gives, with the same block reads at the same points, in fewer output statements.
+// pieceText stays valid until the next call.
+void nextPiece();
+std::string_view pieceText();
 
 const String255& tokenText();
 TokenClass tokenClass();

@@ -13,8 +13,10 @@ constexpr uint8_t Blank = 32;
 
 // Characters and attributes are kept apart, so that drawing a run is a copy and a fill, and a
 // renderer reads a row's characters as plain text.
-uint8_t characters[MaxSide * MaxSide];
-uint8_t attributes[MaxSide * MaxSide];
+// Each stored row takes Stride bytes, so that a row is blanked with whole 16-byte stores.
+constexpr int Stride = 256;
+alignas(16) uint8_t characters[MaxSide * Stride];
+alignas(16) uint8_t attributes[MaxSide * Stride];
 uint8_t extents[MaxSide];  // per stored row: columns at or beyond it were not drawn
 uint8_t columns = 80;
 uint8_t rows = 25;
@@ -44,14 +46,21 @@ inline int storedRow(int row) {
 
 void followCursorRow() {
   int stored = storedRow(cursorAt.row);
-  cursorCharacters = characters + stored * columns;
-  cursorAttributes = attributes + stored * columns;
+  cursorCharacters = characters + stored * Stride;
+  cursorAttributes = attributes + stored * Stride;
   cursorExtent = extents + stored;
 }
 
 void blankRow(int stored, uint8_t withAttribute) {
-  std::memset(characters + stored * columns, Blank, columns);
-  std::memset(attributes + stored * columns, withAttribute, columns);
+  uint8_t* toCharacters = characters + stored * Stride;
+  uint8_t* toAttributes = attributes + stored * Stride;
+  uint8_t blanks[16], fill[16];
+  std::memset(blanks, Blank, 16);
+  std::memset(fill, withAttribute, 16);
+  for (int c = 0; c < columns; c += 16) {
+    std::memcpy(toCharacters + c, blanks, 16);
+    std::memcpy(toAttributes + c, fill, 16);
+  }
   extents[stored] = 0;
 }
 
@@ -126,8 +135,7 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   return p;
 }
 
-void write(const uint8_t* p, const uint8_t* end) {
-  if (runtime::breakPending()) runtime::endWithBreak();
+void writeFrom(const uint8_t* p, const uint8_t* end) {
   while (p != end) {
     if (Controls.acts[*p]) {
       act(*p++);
@@ -135,6 +143,29 @@ void write(const uint8_t* p, const uint8_t* end) {
       p = drawRun(p, end);
     }
   }
+}
+
+void write(const uint8_t* p, const uint8_t* end) {
+  if (runtime::breakPending()) runtime::endWithBreak();
+  // Most texts are a word or a blank in the middle of a row, for a renderer that reads rows only
+  // when they are finished: drawn here directly, the rest (a control byte, the right edge, a
+  // live renderer) in writeFrom.
+  const int column = cursorAt.column;
+  if (!tellDrawnText && end - p < columns - column) {
+    uint8_t* toCharacter = cursorCharacters + column;
+    uint8_t* toAttribute = cursorAttributes + column;
+    const uint8_t drawIn = attribute;
+    const uint8_t* start = p;
+    while (p != end && !Controls.acts[*p]) {
+      *toCharacter++ = *p++;
+      *toAttribute++ = drawIn;
+    }
+    const int next = column + static_cast<int>(p - start);
+    if (next > *cursorExtent) *cursorExtent = static_cast<uint8_t>(next);
+    cursorAt.column = static_cast<uint8_t>(next);
+    if (p == end) return;
+  }
+  writeFrom(p, end);
 }
 
 }  // namespace
@@ -173,15 +204,15 @@ uint8_t screenRows() {
 
 Cell cellAt(Point where) {
   if (where.column >= columns || where.row >= rows) return Cell{Blank, startAttribute};
-  int offset = storedRow(where.row) * columns + where.column;
+  int offset = storedRow(where.row) * Stride + where.column;
   return Cell{characters[offset], attributes[offset]};
 }
 
 const uint8_t* rowCharacters(uint8_t row) {
-  return characters + storedRow(row < rows ? row : rows - 1) * columns;
+  return characters + storedRow(row < rows ? row : rows - 1) * Stride;
 }
 const uint8_t* rowAttributes(uint8_t row) {
-  return attributes + storedRow(row < rows ? row : rows - 1) * columns;
+  return attributes + storedRow(row < rows ? row : rows - 1) * Stride;
 }
 uint8_t rowExtent(uint8_t row) {
   return extents[storedRow(row < rows ? row : rows - 1)];

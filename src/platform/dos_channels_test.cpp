@@ -136,6 +136,7 @@ TEST_F(Channels, GiveTheDosCodeOfAFailedOpen) {
       {dosName("missing\\"), 3},
       {dosName(std::string(300, 'n')), 3},
       {"B:OUT.LST", 3},
+      {dosName(std::string("out\0.lst", 8)), 3},  // never a file cut at the byte 0
   };
   for (const auto& c : cases) {
     dos::createTextChannel(*channel, c.name);
@@ -143,6 +144,9 @@ TEST_F(Channels, GiveTheDosCodeOfAFailedOpen) {
     EXPECT_FALSE(channel->isOpen) << c.name;
   }
   EXPECT_EQ(readFile(root.join("file")), "keep");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 TEST_F(Channels, BufferADiskFileUntilItIsFullClosedOrTheRunEnds) {
