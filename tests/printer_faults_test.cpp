@@ -168,7 +168,7 @@ TEST(PrinterFaults, MissingPrinterDeviceIsAnOpenFailure) {
   EXPECT_EQ(result.output.find("Beautifying"), std::string::npos) << result.output;
 }
 
-TEST(PrinterFaults, OpenFailureNamesTheWholeOutputSpecification) {
+TEST(PrinterFaults, OpenFailureShowsTheWholeOutputName) {
   TempDir dir;
   dir.write("a.pas", "begin end.\n");
   auto result = run(dir, {"a.pas", "nowhere/out.prn", "/O=3812"});

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -226,6 +227,42 @@ TEST(ListingPaths, FoundNamesAreOpenedInTheSpecificationsDirectory) {
   }
 }
 
+TEST(ListingFaults, FailedReadEndsTheRunWithWhatWasListedBeforeIt) {
+  // The platform reads ahead 64 KiB at a time; a read error met after that chunk fails the 33rd
+  // block read. The last byte of the 32nd block is handed on only when the next byte is fetched,
+  // so it is the one byte of the chunk that is not written.
+  TempDir dir;
+  std::string text;
+  while (text.size() < 100'000) text += "x := y + z_1; (* plain *)\r\n";
+  static std::string source, out;
+  source = dir.write("src.pas", text);
+  out = dir.join("out.prn");
+  platform::MemoryHost host;
+  host.captureTranscript = true;
+  int status = platform::runInProcess(host, {source, out, "/O=EPSON"}, [] {
+    beeper::initBeeper();
+    screen_kit::initScreenKit();
+    file_helpers::initFileHelpers();
+    printer::initPrinter();
+    command_line::readCommandLine();
+    device_layer::openOutput();
+    dos::ByteFile& file = scanner::sourceFile();
+    ASSERT_TRUE(file_helpers::openBytesForReading(file, String255(source), 1));
+    scanner::startFile(dos::atEndOfFile(file));
+    file.pendingError = EIO;
+    listing::listSource();
+  });
+  EXPECT_EQ(status, 1);
+  std::string upperSource = source;
+  for (char& c : upperSource) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(linesStarting(host.standardOutput, "Error: "),
+            std::vector<std::string>{"Error: Disk read error: " + upperSource});
+  std::string written = testing_support::readFile(out);
+  const std::string listed = EmphasisOff + text.substr(0, 65535);
+  ASSERT_GE(written.size(), listed.size());
+  EXPECT_EQ(written.substr(written.size() - listed.size()), listed);
+}
+
 // Lists one open file as the listing pass does, counting the allocations made meanwhile.
 long allocationsWhileListing(const std::string& path) {
   EXPECT_TRUE(file_helpers::openBytesForReading(scanner::sourceFile(), String255(path), 1));
@@ -277,7 +314,8 @@ TEST(ListingMemory, NothingIsAllocatedWhileAFileIsListed) {
   });
   EXPECT_EQ(status, 0) << host.standardOutput;
   EXPECT_EQ(printerAllocations, 0);
-  EXPECT_EQ(count(testing_support::readFile(out), " P; { comment's } "), count(text, " P; { comment's } "));
+  EXPECT_EQ(count(testing_support::readFile(out), " P; { comment's } "),
+            count(text, " P; { comment's } "));
 }
 
 }  // namespace

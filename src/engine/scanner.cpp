@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/block_bits.h"
+#include "engine/byte_classes.h"
 #include "shell/command_line.h"
 #include "shell/driver.h"
 #include "support/file_helpers.h"
@@ -12,43 +14,9 @@
 namespace scanner {
 namespace {
 
-// ---- Byte classes --------------------------------------------------------------------------
-
-// Upper-case form of a byte: a-z become A-Z, every other byte (128 and up too) stays.
-constexpr std::array<uint8_t, 256> UpperForm = [] {
-  std::array<uint8_t, 256> upper{};
-  for (int b = 0; b < 256; ++b) upper[b] = static_cast<uint8_t>(b >= 'a' && b <= 'z' ? b - 32 : b);
-  return upper;
-}();
-
-enum ByteClass : uint8_t { StartsWord = 1, ContinuesWord = 2 };
-
-// A byte starts a word when its upper-case form is a letter, and continues one when that form
-// is a letter, a digit or an underscore.
-constexpr std::array<uint8_t, 256> ByteClasses = [] {
-  std::array<uint8_t, 256> classes{};
-  for (int b = 0; b < 256; ++b) {
-    uint8_t u = UpperForm[b];
-    if (u >= 'A' && u <= 'Z') classes[b] = StartsWord | ContinuesWord;
-    if ((u >= '0' && u <= '9') || u == '_') classes[b] = ContinuesWord;
-  }
-  return classes;
-}();
-
-// Outside comments and strings, the bytes that begin something other than a single-byte token:
-// a letter begins a word, "{" a comment and the quote a string literal.
-constexpr std::array<bool, 256> SpecialInCode = [] {
-  std::array<bool, 256> special{};
-  for (int b = 0; b < 256; ++b) special[b] = (ByteClasses[b] & StartsWord) || b == '{' || b == '\'';
-  return special;
-}();
-
-inline bool startsWord(uint8_t b) {
-  return ByteClasses[b] & StartsWord;
-}
-inline bool continuesWord(uint8_t b) {
-  return ByteClasses[b] & ContinuesWord;
-}
+using byte_classes::continuesWord;
+using byte_classes::startsWord;
+using byte_classes::UpperForm;
 
 // ---- Reserved words ------------------------------------------------------------------------
 
@@ -146,6 +114,7 @@ inline bool isReservedWord(const uint8_t* bytes, std::size_t length) {
 
 dos::ByteFile file;
 // Room after the block, so that a word near its end can be read 16 bytes at a time.
+static_assert(SourceBlockSize == block_bits::MaxBlock);
 uint8_t sourceBuffer[SourceBlockSize + 16];
 uint16_t bufferPos = 0;  // 1-based index of the next byte; 0: the block is used up
 uint16_t bufferCount = 0;
@@ -178,7 +147,7 @@ inline void fetch() {
       return;
     }
     bufferPos = 1;
-    sourceBuffer[bufferCount] = 0;  // ends every word: a run of word bytes needs no length test
+    block_bits::build(sourceBuffer, bufferCount);
   }
   currentChar = sourceBuffer[bufferPos - 1];
   if (currentChar == '\'' && !commentOpen) stringOpen = !stringOpen;
@@ -242,8 +211,7 @@ bool gatherInBlock() {
       next = static_cast<const uint8_t*>(found) - sourceBuffer;
       comment = string = false;
     } else if (startsWord(sourceBuffer[at])) {
-      std::size_t end = at + 1;
-      while (continuesWord(sourceBuffer[end])) ++end;
+      std::size_t end = block_bits::firstNonWord(at + 1);
       // A word that may go on in the next block, or a long one, is nextToken's.
       if (end > last || end - at > String255::capacity) break;
       if (isReservedWord(sourceBuffer + at, end - at)) {
@@ -254,12 +222,12 @@ bool gatherInBlock() {
         becomeCurrent(end, comment, string);
         return true;
       }
-      next = end;
+      // The bytes after the word up to the next special one are single bytes of code.
+      next = block_bits::firstSpecial(end, last);
       enterFromCode(sourceBuffer[next], comment, string);
     } else {
       // A single byte of code, and the bytes after it that begin nothing either.
-      next = at + 1;
-      while (next < last && !SpecialInCode[sourceBuffer[next]]) ++next;
+      next = block_bits::firstSpecial(at + 1, last);
       enterFromCode(sourceBuffer[next], comment, string);
     }
     at = next;

@@ -135,8 +135,7 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   return p;
 }
 
-void write(const uint8_t* p, const uint8_t* end) {
-  if (runtime::breakPending()) runtime::endWithBreak();
+void writeFrom(const uint8_t* p, const uint8_t* end) {
   while (p != end) {
     if (Controls.acts[*p]) {
       act(*p++);
@@ -144,6 +143,29 @@ void write(const uint8_t* p, const uint8_t* end) {
       p = drawRun(p, end);
     }
   }
+}
+
+void write(const uint8_t* p, const uint8_t* end) {
+  if (runtime::breakPending()) runtime::endWithBreak();
+  // Most texts are a word or a blank in the middle of a row, for a renderer that reads rows only
+  // when they are finished: drawn here directly, the rest (a control byte, the right edge, a
+  // live renderer) in writeFrom.
+  const int column = cursorAt.column;
+  if (!tellDrawnText && end - p < columns - column) {
+    uint8_t* toCharacter = cursorCharacters + column;
+    uint8_t* toAttribute = cursorAttributes + column;
+    const uint8_t drawIn = attribute;
+    const uint8_t* start = p;
+    while (p != end && !Controls.acts[*p]) {
+      *toCharacter++ = *p++;
+      *toAttribute++ = drawIn;
+    }
+    const int next = column + static_cast<int>(p - start);
+    if (next > *cursorExtent) *cursorExtent = static_cast<uint8_t>(next);
+    cursorAt.column = static_cast<uint8_t>(next);
+    if (p == end) return;
+  }
+  writeFrom(p, end);
 }
 
 }  // namespace
