@@ -52,6 +52,13 @@ std::string_view runtimeReport(uint8_t code, CheckPlace place, char (&buffer)[40
   return std::string_view(buffer, n);
 }
 
+void showScreen() {
+  if (!platform::hasHost()) return;
+  if (uint8_t code = 0; !platform::host().flushScreen(code)) {
+    failIoCheck(code, CheckPlace::ConsoleWrite);
+  }
+}
+
 void initRuntime() {
   breakRequested = 0;
   failing = false;
