@@ -1,6 +1,7 @@
 // The printer module: the printer channel, the device kind and the printer operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/dos_channels.h"
@@ -19,7 +20,14 @@ bool printerIsOpen();
 // passes over its own output).
 bool isPrinterFile(uint64_t device, uint64_t inode);
 
+// The longest printer name the module holds; a longer specification is refused, not cut.
+constexpr std::size_t PrinterNameCapacity = 67;
+// Opens the printer channel on spec ("PRN" when it is empty); true when it is open. A failed
+// open leaves its code in LastErrorCode, except for a refusal (see openRefusal).
 bool openPrinter(const String255& spec);
+// 0, or the code with which the last openPrinter refused a name before trying to open it (3 for
+// a name longer than PrinterNameCapacity).
+uint8_t openRefusal();
 void closePrinter();
 
 void printerInitialise();

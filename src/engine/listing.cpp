@@ -1,7 +1,88 @@
-// Placeholder until the listing pass lands.
 #include "engine/listing.h"
 
+#include "devices/device_layer.h"
+#include "devices/printer.h"
+#include "engine/scanner.h"
+#include "platform/console.h"
+#include "platform/dos_channels.h"
+#include "platform/dos_files.h"
+#include "platform/dos_search.h"
+#include "shell/command_line.h"
+#include "shell/driver.h"
+#include "support/file_helpers.h"
+#include "support/screen_kit.h"
+
 namespace listing {
-void listAllSources() {}
-void listSource() {}
+namespace {
+
+// Ordinary files only: read-only and archive entries besides those without special attributes.
+constexpr uint8_t OrdinaryFiles = 1 | 32;
+
+// The search passes over the run's own output file, so that the listing never reads what it is
+// writing and "another file follows" counts only files that are listed.
+void passOverOwnOutput(dos::SearchRecord& found) {
+  while (dos::dosError() == 0 && printer::isPrinterFile(found.device, found.inode))
+    dos::findNext(found);
+}
+
+void findFirstSource(const String255& spec, dos::SearchRecord& found) {
+  dos::findFirst(ShortString<79>(spec), OrdinaryFiles, found);
+  passOverOwnOutput(found);
+}
+
+void findNextSource(dos::SearchRecord& found) {
+  dos::findNext(found);
+  passOverOwnOutput(found);
+}
+
+void showProgress(const String255& name) {
+  screen_kit::highVideo();
+  console::consoleWrite("Beautifying: ");
+  console::consoleWrite(name);
+  console::restoreStartupAttribute();
+  console::consoleEndLine();
+}
+
+void writeToken(const String255& text) {
+  if (printer::deviceKind() == DeviceKind::Display) {
+    console::consoleWrite(text);
+  } else {
+    dos::channelWrite(printer::printerFile(), text);
+  }
+}
+
+}  // namespace
+
+void listAllSources() {
+  const String255& sourceSpec = command_line::sourceSpec();
+  const ShortString<67> sourceDir = file_helpers::directoryPart(sourceSpec);
+  dos::SearchRecord foundFile;
+  findFirstSource(sourceSpec, foundFile);
+  while (dos::dosError() == 0) {
+    showProgress(foundFile.name);
+    const ShortString<79> path = sourceDir + foundFile.name;
+    if (!file_helpers::openBytesForReading(scanner::sourceFile(), path, 1))
+      driver::reportFatal(file_helpers::lastErrorText() + " - " + path);
+    scanner::startFile(dos::atEndOfFile(scanner::sourceFile()));
+    listSource();
+    dos::closeByteFile(scanner::sourceFile());
+    findNextSource(foundFile);
+    if (dos::dosError() == 0) device_layer::pageEject();
+  }
+}
+
+void listSource() {
+  scanner::clearLexicalState();
+  device_layer::emphasisOff();
+  scanner::fetchChar();
+  for (;;) {
+    scanner::nextToken();
+    TokenClass tokenClass = scanner::tokenClass();
+    if (tokenClass == TokenClass::EndOfSource) break;
+    if (tokenClass == TokenClass::Reserved) device_layer::emphasisOn();
+    writeToken(scanner::tokenText());
+    if (tokenClass == TokenClass::Reserved) device_layer::emphasisOff();
+  }
+}
+
 }  // namespace listing

@@ -1,8 +1,12 @@
 // The console model: a text screen of cells with a window, a cursor and a current text
 // attribute. Everything the program draws goes into this model; a renderer shows it. The model
 // itself does no I/O, so tests can look at every cell.
+//
+// The window is always the whole screen. Its rows are kept as a ring, so scrolling moves no
+// cells: it only blanks the row that comes in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,19 +18,24 @@ namespace console {
 struct Point {
   uint8_t column;
   uint8_t row;
+  friend bool operator==(Point, Point) = default;
 };
 
 struct Cell {
   uint8_t character;
   uint8_t attribute;
+  friend bool operator==(Cell, Cell) = default;
 };
 
 // What a renderer is told about the model's changes. Positions are 0-based screen positions.
+// A renderer reads the model (cellAt, screenRow, the cursor) whenever it needs more.
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  virtual void cellDrawn(Point where, Cell cell) = 0;
-  // The window is about to scroll up one row: row `window top` still holds what leaves.
+  // `count` bytes were drawn on one row from `where` on, all in `attribute`.
+  virtual void textDrawn(Point where, const uint8_t* bytes, std::size_t count,
+                         uint8_t attribute) = 0;
+  // The window is about to scroll up one row: its top row still holds what leaves.
   virtual void windowScrolling() = 0;
   // The window has scrolled up one row; its new last row is blank in `attribute`.
   virtual void windowScrolled(uint8_t attribute) = 0;
@@ -38,22 +47,28 @@ class Renderer {
 
 // The state at start-up; positions are 0-based screen positions.
 struct Setup {
-  uint8_t columns = 80;
-  uint8_t rows = 25;
+  uint8_t columns = 80;  // at least 1
+  uint8_t rows = 25;     // at least 1
   Point cursor{0, 0};
   uint8_t startupAttribute = 7;
   uint8_t videoMode = 2;
 };
 
-// The console's start-up: the window is the whole screen, the screen blank in the start-up
-// attribute, textAttribute := startupAttribute. The renderer may be null.
+// The console's start-up: the window is the whole screen, the screen blank (32) in the start-up
+// attribute (bit 7 cleared), textAttribute := startupAttribute. A size of 0 counts as 1; a cursor
+// outside the screen is put on its nearest cell. The renderer may be null.
 void initConsole(const Setup& setup, Renderer* renderer);
+// Replaces the renderer (null for none); the cells stay as they are.
+void setRenderer(Renderer* renderer);
 
 Point windowMin();
 Point windowMax();
 uint8_t screenColumns();
 uint8_t screenRows();
 Cell cellAt(Point where);
+// The cells of one screen row, screenColumns() of them.
+const Cell* screenRow(uint8_t row);
+Point cursor();  // 0-based screen position
 
 uint8_t textAttribute();
 void setTextAttribute(uint8_t attribute);
@@ -63,6 +78,7 @@ uint8_t videoMode();
 // Each byte in turn: 7 rings the bell, 8 moves one column left unless at the window's left edge,
 // 10 moves one row down (scrolling on the last row), 13 goes to the left edge; every other byte
 // is drawn in textAttribute and the cursor advances, wrapping after the right edge.
+// A pending Ctrl-C ends the run here instead, after "^C" and a line end.
 void consoleWrite(uint8_t byte);
 void consoleWrite(std::string_view text);
 template <std::size_t N>

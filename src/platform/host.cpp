@@ -1,10 +1,32 @@
-// Placeholder until the host lands.
 #include "platform/host.h"
 
+#include "platform/dos_services.h"
+#include "platform/runtime.h"
+
 namespace platform {
+
 namespace {
 Host* installed = nullptr;
+}  // namespace
+
+void startUp(Host& h) {
+  installed = &h;
+  h.prepareProcess();
+  runtime::initRuntime();
+  dos::initDosServices();
+  console::initConsole(h.consoleSetup(), h.renderer());
 }
-void startUp(Host& h) { installed = &h; }
-Host& host() { return *installed; }
+
+Host& host() {
+  return *installed;
+}
+bool hasHost() {
+  return installed != nullptr;
+}
+
+void shutDown() {
+  installed = nullptr;
+  console::setRenderer(nullptr);
+}
+
 }  // namespace platform

@@ -13,6 +13,8 @@ namespace platform {
 class Host {
  public:
   virtual ~Host() = default;
+  // The process-wide settings a run needs (signal handling); the first step of startUp.
+  virtual void prepareProcess() {}
   // The screen at start-up: size, cursor, video mode and attribute.
   virtual console::Setup consoleSetup() = 0;
   // Where the console model's changes go; may be null.
@@ -32,9 +34,12 @@ class Host {
   virtual bool finishScreen(uint8_t& code) = 0;
 };
 
-// The platform's run-time start-up: installs `host` and the Ctrl-C handling, then the console's
-// start-up from host.consoleSetup().
+// The platform's run-time start-up: installs `host` and the Ctrl-C handling, starts the DOS
+// services, then the console from host.consoleSetup().
 void startUp(Host& host);
 Host& host();
+bool hasHost();
+// Forgets the host (and detaches its renderer from the console) after an in-process run.
+void shutDown();
 
 }  // namespace platform

@@ -1,10 +1,99 @@
-// Placeholder until the run-time lands.
 #include "platform/runtime.h"
 
+#include <csignal>
+
+#include "platform/console.h"
+#include "platform/dos_channels.h"
+#include "platform/host.h"
+
 namespace runtime {
-void exitProgram(uint8_t status) { throw ProgramExit{status}; }
-void failIoCheck(uint8_t code, CheckPlace) { throw ProgramExit{code}; }
-bool breakPending() { return false; }
-void requestBreak() {}
-void checkBreak() {}
+
+namespace {
+
+volatile std::sig_atomic_t breakRequested = 0;
+// Set once the run has begun to end through a failed check, so that a failure while finishing
+// the screen or writing the report ends the run instead of coming back here.
+bool failing = false;
+uint8_t failingCode = 0;
+
+// The screen's last rows and terminal attributes; false, with `code`, when that write failed.
+bool finishScreen(uint8_t& code) {
+  code = 0;
+  if (!platform::hasHost()) return true;
+  return platform::host().finishScreen(code);
+}
+
+char hexDigit(uint32_t value) {
+  return "0123456789ABCDEF"[value & 0xF];
+}
+
+}  // namespace
+
+std::string_view runtimeReport(uint8_t code, CheckPlace place, char (&buffer)[40]) {
+  constexpr std::string_view head = "Runtime error ";
+  std::size_t n = 0;
+  for (char c : head) buffer[n++] = c;
+  buffer[n++] = static_cast<char>('0' + code / 100);
+  buffer[n++] = static_cast<char>('0' + code / 10 % 10);
+  buffer[n++] = static_cast<char>('0' + code % 10);
+  for (char c : std::string_view(" at ")) buffer[n++] = c;
+  auto where = static_cast<uint32_t>(place);
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    buffer[n++] = hexDigit(where >> shift);
+    if (shift == 16) buffer[n++] = ':';
+  }
+  buffer[n++] = '.';
+  buffer[n++] = '\r';
+  buffer[n++] = '\n';
+  return std::string_view(buffer, n);
+}
+
+void initRuntime() {
+  breakRequested = 0;
+  failing = false;
+  failingCode = 0;
+}
+
+void exitProgram(uint8_t status) {
+  // What the program wrote must be out before the run can claim any status; a failed final
+  // write is a failed check, never a success.
+  if (uint8_t code = dos::flushOpenChannels(); code != 0)
+    failIoCheck(code, CheckPlace::ChannelWrite);
+  if (uint8_t code = 0; !finishScreen(code)) failIoCheck(code, CheckPlace::ConsoleWrite);
+  throw ProgramExit{status};
+}
+
+void failIoCheck(uint8_t code, CheckPlace place) {
+  if (failing) throw ProgramExit{failingCode};
+  failing = true;
+  failingCode = code;
+  dos::flushOpenChannels();
+  uint8_t screenCode = 0;
+  if (finishScreen(screenCode) && platform::hasHost()) {
+    char buffer[40];
+    platform::host().writeStandardOutput(runtimeReport(code, place, buffer));
+  }
+  throw ProgramExit{code};
+}
+
+bool breakPending() {
+  return breakRequested != 0;
+}
+
+// Called from the signal handler: nothing but the flag.
+void requestBreak() {
+  breakRequested = 1;
+}
+
+void checkBreak() {
+  if (breakRequested != 0) endWithBreak();
+}
+
+void endWithBreak() {
+  breakRequested = 0;
+  console::consoleWrite(std::string_view("^C"));
+  console::consoleEndLine();
+  exitProgram(255);
+}
+
 }  // namespace runtime

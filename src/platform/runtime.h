@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace runtime {
 
@@ -36,5 +37,12 @@ bool breakPending();
 void requestBreak();
 // Ends the run with 255 when a break is pending (file operations call this).
 void checkBreak();
+// The console's side of a pending break: "^C" and a line end on the console, then status 255.
+[[noreturn]] void endWithBreak();
+
+// Back to the start: no break pending, no exit in progress. The platform's start-up calls it.
+void initRuntime();
+// The run-time report for `code` at `place`: "Runtime error NNN at XXXX:XXXX." CR LF.
+std::string_view runtimeReport(uint8_t code, CheckPlace place, char (&buffer)[40]);
 
 }  // namespace runtime

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Whole-process figures: the built program against cat on the joined Free Pascal corpus, and its
+# peak resident memory for a 1 MB and a 1 GiB input.
+#
+#   bench/whole_process.sh [QUORLIX [WORKDIR]]     (PAIRS=n sets the number of timed pairs)
+#
+# Each comparison runs a warm-up of both commands, then PAIRS pairs, quorlix and cat alternately,
+# and prints the median of the pairs' ratios and the throughput at quorlix's median time.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+
+quorlix=$(realpath "${1:-build/quorlix}")
+work=${2:-build/bench}
+pairs=${PAIRS:-7}
+mkdir -p "$work"
+cd "$work"
+
+make_corpus_file big.pas
+size=$(stat -c %s big.pas)
+machine_line
+echo "input: big.pas, $size bytes ($(find "$corpus_root" -name '*.pas' -type f | wc -l) corpus files joined)"
+echo
+
+# compare NAME QUORLIX_STDOUT QUORLIX_ARGS...: times quorlix against `cat big.pas > out`.
+compare() {
+  local name=$1 stdout=$2
+  shift 2
+  local ratios=() ours=() i t_ours t_cat
+  time_once "$stdout" "$quorlix" "$@" >/dev/null
+  time_once out cat big.pas >/dev/null
+  for ((i = 0; i < pairs; i++)); do
+    t_ours=$(time_once "$stdout" "$quorlix" "$@")
+    t_cat=$(time_once out cat big.pas)
+    ours+=("$t_ours")
+    ratios+=("$(awk -v a="$t_ours" -v b="$t_cat" 'BEGIN { printf "%.4f", a / b }')")
+    echo "  pair $((i + 1)): quorlix ${t_ours}s  cat ${t_cat}s  ratio ${ratios[-1]}"
+  done
+  local ratio median_ours
+  ratio=$(printf '%s\n' "${ratios[@]}" | median)
+  median_ours=$(printf '%s\n' "${ours[@]}" | median)
+  awk -v n="$name" -v r="$ratio" -v t="$median_ours" -v s="$size" 'BEGIN {
+    printf "%s: median ratio %.2f x cat, quorlix median %.3f s, %.0f MB/s\n\n", n, r, t, s / t / 1e6 }'
+}
+
+echo "printer listing: quorlix big.pas out.lst /o=epson  vs  cat big.pas > out"
+compare "printer listing (epson, disk file)" /dev/null big.pas out.lst /o=epson
+echo "display listing: quorlix big.pas > out.txt  vs  cat big.pas > out"
+compare "display listing (transcript to a file)" out.txt big.pas
+rm -f out out.lst out.txt
+
+echo "peak resident memory (GNU time, maximum resident set size):"
+head -c 1048576 big.pas >in1m.pas
+make_repeated big.pas 1073741824 in1g.pas
+declare -A rss
+for input in in1m.pas in1g.pas; do
+  rss[$input.printer]=$(peak_rss_kb /dev/null "$quorlix" "$input" out.lst /o=epson)
+  rss[$input.display]=$(peak_rss_kb out.txt "$quorlix" "$input")
+  rss[$input.cat]=$(peak_rss_kb out cat "$input")
+  printf '  %-9s printer listing %6d KB   display listing %6d KB   cat %6d KB\n' "$input:" \
+    "${rss[$input.printer]}" "${rss[$input.display]}" "${rss[$input.cat]}"
+  rm -f out out.lst out.txt
+done
+printf '  growth from 1 MB to 1 GiB: printer listing %+d KB, display listing %+d KB\n' \
+  $((rss[in1g.pas.printer] - rss[in1m.pas.printer])) $((rss[in1g.pas.display] - rss[in1m.pas.display]))

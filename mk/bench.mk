@@ -1,0 +1,17 @@
+# `make bench`: the micro-benchmarks, then the whole-process figures against cat and the peak
+# resident memory. `make bench-peers`: the same slice through the tools users would pick instead
+# (installed by this target only). BENCH_DIR holds the joined corpus and the outputs.
+BENCH_DIR ?= $(BUILD)/bench
+
+.PHONY: bench bench-micro bench-process bench-peers
+
+bench: bench-micro bench-process
+
+bench-micro: build
+	@$(BUILD)/quorlix_bench --benchmark_counters_tabular=true
+
+bench-process: build
+	@bench/whole_process.sh $(BUILD)/quorlix $(BENCH_DIR)
+
+bench-peers: build
+	@bench/peers.sh --install $(BUILD)/quorlix $(BENCH_DIR)

@@ -1,0 +1,14 @@
+// Keeps the printer output off the sources: an output name that is one of the files the
+// listing would read is refused before anything is opened.
+#pragma once
+
+#include "platform/short_string.h"
+
+namespace output_guard {
+
+// True when outputSpec names an existing file that the listing's directory search over
+// sourceSpec finds (the same file by its Linux identity, whatever name reaches it). Device names
+// (PRN, LPT1 to LPT3, NUL) never name a source.
+bool namesListedSource(const String255& outputSpec, const String255& sourceSpec);
+
+}  // namespace output_guard

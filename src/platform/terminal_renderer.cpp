@@ -1,0 +1,141 @@
+#include "platform/terminal_renderer.h"
+
+#include "platform/cp437.h"
+
+namespace platform {
+
+namespace {
+
+// The PC's colour order (blue 1, green 2, cyan 3, red 4, ...) to the terminal's (red 1, ...).
+constexpr char PcToAnsi[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+std::size_t putNumber(char* out, unsigned value) {
+  char digits[4];
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (std::size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+  return n;
+}
+
+}  // namespace
+
+std::string_view sgrFor(uint8_t attribute, char (&buffer)[32]) {
+  std::size_t n = 0;
+  for (char c : std::string_view("\x1b[0")) buffer[n++] = c;
+  if (attribute & 0x08) {
+    buffer[n++] = ';';
+    buffer[n++] = '1';
+  }
+  if (attribute & 0x80) {
+    buffer[n++] = ';';
+    buffer[n++] = '5';
+  }
+  int foreground = attribute & 0x07;
+  int background = (attribute >> 4) & 0x07;
+  if (foreground != 7 || background != 0) {
+    for (char c : {';', '3', PcToAnsi[foreground], ';', '4', PcToAnsi[background]}) buffer[n++] = c;
+  }
+  buffer[n++] = 'm';
+  return std::string_view(buffer, n);
+}
+
+void TerminalRenderer::start(bool cursorKnown, bool limitScrolling) {
+  cursorKnown_ = cursorKnown;
+  cursor_ = console::cursor();
+  attribute_ = -1;
+  limitScrolling_ = limitScrolling;
+  if (limitScrolling_) {
+    char buffer[16] = "\x1b[1;";
+    std::size_t n = 4;
+    n += putNumber(buffer + n, console::screenRows());
+    buffer[n++] = 'r';
+    output_.put(std::string_view(buffer, n));
+    cursorKnown_ = false;  // setting the region homes the cursor
+  }
+}
+
+void TerminalRenderer::moveTo(console::Point where) {
+  if (cursorKnown_ && cursor_ == where) return;
+  char buffer[16] = "\x1b[";
+  std::size_t n = 2;
+  n += putNumber(buffer + n, where.row + 1u);
+  buffer[n++] = ';';
+  n += putNumber(buffer + n, where.column + 1u);
+  buffer[n++] = 'H';
+  output_.put(std::string_view(buffer, n));
+  cursor_ = where;
+  cursorKnown_ = true;
+}
+
+void TerminalRenderer::useAttribute(uint8_t attribute) {
+  if (attribute_ == attribute) return;
+  char buffer[32];
+  output_.put(sgrFor(attribute, buffer));
+  attribute_ = attribute;
+}
+
+void TerminalRenderer::textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
+                                 uint8_t attribute) {
+  moveTo(where);
+  useAttribute(attribute);
+  char* out = output_.reserve(count * 3);
+  char* start = out;
+  for (std::size_t i = 0; i < count; ++i) {
+    const cp437::Utf8& glyph = cp437::utf8Table[bytes[i]];
+    out[0] = glyph.bytes[0];
+    out[1] = glyph.bytes[1];
+    out[2] = glyph.bytes[2];
+    out += glyph.length;
+  }
+  output_.commit(static_cast<std::size_t>(out - start));
+  unsigned next = where.column + static_cast<unsigned>(count);
+  if (next >= console::screenColumns()) {
+    // At the right edge terminals differ (a pending wrap); the next output places the cursor.
+    cursorKnown_ = false;
+  } else {
+    cursor_.column = static_cast<uint8_t>(next);
+  }
+}
+
+void TerminalRenderer::windowScrolled(uint8_t attribute) {
+  // A line feed on the bottom row scrolls the terminal; the new row takes the current colours.
+  uint8_t bottom = static_cast<uint8_t>(console::screenRows() - 1);
+  if (!cursorKnown_ || cursor_.row != bottom) moveTo(console::Point{0, bottom});
+  useAttribute(attribute);
+  output_.put(std::string_view("\r\n"));
+  cursor_ = console::Point{0, bottom};
+  cursorKnown_ = true;
+}
+
+void TerminalRenderer::windowCleared(uint8_t attribute) {
+  useAttribute(attribute);
+  output_.put(std::string_view("\x1b[2J"));
+}
+
+void TerminalRenderer::setCursorShape(uint8_t top, uint8_t) {
+  output_.put(std::string_view((top & 0x20) ? "\x1b[?25l" : "\x1b[?25h\x1b[3 q"));
+}
+
+bool TerminalRenderer::flush(uint8_t& code) {
+  if (!output_.failed()) moveTo(console::cursor());
+  return output_.flush(code);
+}
+
+bool TerminalRenderer::finish(uint8_t& code) {
+  if (!output_.failed()) {
+    if (limitScrolling_) {
+      output_.put(std::string_view("\x1b[r"));
+      cursorKnown_ = false;
+      limitScrolling_ = false;
+    }
+    moveTo(console::cursor());
+    output_.put(std::string_view("\x1b[0m"));
+    attribute_ = -1;
+  }
+  return output_.flush(code);
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// The live screen on a terminal: every drawn run of cells goes out as UTF-8 (code page 437) with
+// its attribute as terminal attributes; the cursor is moved only when the next output does not
+// start where the terminal's cursor stands; the model's scrolling scrolls the terminal.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/screen_output.h"
+
+namespace platform {
+
+class TerminalRenderer : public console::Renderer {
+ public:
+  explicit TerminalRenderer(ScreenOutput& output) : output_(output) {}
+
+  // A new run. `cursorKnown`: the terminal's cursor stands where the model's does.
+  // `limitScrolling`: the terminal has more rows than the model, so scrolling is confined to the
+  // model's rows.
+  void start(bool cursorKnown, bool limitScrolling);
+
+  void textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
+                 uint8_t attribute) override;
+  void windowScrolling() override {}
+  void windowScrolled(uint8_t attribute) override;
+  void windowClearing() override {}
+  void windowCleared(uint8_t attribute) override;
+  void bell() override { output_.put('\a'); }
+
+  // Blinking underline, or hidden when bit 5 of the top scan line is set.
+  void setCursorShape(uint8_t top, uint8_t bottom);
+  // The terminal's cursor to the model's, then everything out.
+  bool flush(uint8_t& code);
+  // Attributes reset (and the scrolling region, when one was set), then everything out.
+  bool finish(uint8_t& code);
+
+ private:
+  void moveTo(console::Point where);
+  void useAttribute(uint8_t attribute);
+
+  ScreenOutput& output_;
+  bool cursorKnown_ = false;  // the terminal's cursor is at cursor_
+  console::Point cursor_{0, 0};
+  int attribute_ = -1;  // the terminal's current attribute; -1 when not known
+  bool limitScrolling_ = false;
+};
+
+// The terminal attributes for a PC text attribute: the SGR sequence that sets them from scratch.
+// Foreground 7 on background 0 is the terminal's default colours; bit 3 is bold; bit 7 blink.
+std::string_view sgrFor(uint8_t attribute, char (&buffer)[32]);
+
+}  // namespace platform
