@@ -40,7 +40,7 @@ class WholeProgram : public ::testing::Test {
   }
   static bool beeped(const InProcessRun& run) {
     for (const std::string& event : run.events) {
-      if (event.rfind("tone", 0) == 0) return true;
+      if (event.rfind("on ", 0) == 0) return true;
     }
     return false;
   }
@@ -48,8 +48,8 @@ class WholeProgram : public ::testing::Test {
   static void expectBeepBeforeErrorLine(const InProcessRun& run) {
     bool toneEnded = false;
     for (const std::string& event : run.events) {
-      if (event == "tone off") toneEnded = true;
-      if (event.rfind("tone on", 0) == 0) toneEnded = false;
+      if (event == "off") toneEnded = true;
+      if (event.rfind("on ", 0) == 0) toneEnded = false;
       if (event.find("Error: ") != std::string::npos) {
         EXPECT_TRUE(toneEnded) << "the error line came before the beep had ended";
         EXPECT_EQ(event.rfind("draw Error: ", 0), 0u)

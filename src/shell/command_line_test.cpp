@@ -166,7 +166,7 @@ TEST_F(CommandLine, NoParametersShowTheUsageScreenWithoutAnErrorLine) {
   EXPECT_EQ(outcome.error(), "");
   EXPECT_NE(outcome.run.transcript.find("Usage: quorlix source"), std::string::npos);
   for (const std::string& event : outcome.run.events)
-    EXPECT_EQ(event.rfind("tone", 0), std::string::npos);
+    EXPECT_EQ(event.rfind("on ", 0), std::string::npos);
 }
 
 TEST_F(CommandLine, GeneralInformationEndsTheRunBeforeLaterParametersAreLookedAt) {

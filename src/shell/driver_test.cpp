@@ -42,8 +42,8 @@ TEST(ReportFatal, BeepsThenContinuesTheUnfinishedLineAndShowsTheUsageScreen) {
     untilError.push_back(event.rfind("draw ", 0) == 0 ? event.substr(0, 12) : event);
     if (event.rfind("draw Error", 0) == 0) break;
   }
-  EXPECT_EQ(untilError, (std::vector<std::string>{"draw   x := ", "tone on 900", "pause 300",
-                                                  "tone off", "draw Error: "}));
+  EXPECT_EQ(untilError, (std::vector<std::string>{"draw   x := ", "on 900", "pause 300", "off",
+                                                  "draw Error: "}));
 }
 
 TEST(ReportFatal, ALongMessageIsWrittenWhole) {

@@ -58,21 +58,26 @@ std::string centred(const std::string& text, int width) {
   return padded + text;
 }
 
-// The banner in an 80-column window whose top row is `top`.
-void expectBanner(const InProcessRun& run, int top) {
+// The banner in an 80-column window whose top row is `top`; `undrawn` gives the attribute of the
+// cells of each of its rows that the banner does not draw.
+void expectBanner(const InProcessRun& run, int top,
+                  std::vector<uint8_t> undrawn = {Low, Low, Low}) {
   EXPECT_EQ(row(run, top).text, std::string(" ") + TopLeft + std::string(75, Line) + TopRight);
   std::string middle = std::string(75, ' ');
   middle.replace(15, Title.size(), Title);  // column 18 of the screen
   EXPECT_EQ(row(run, top + 1).text, framed(middle));
   EXPECT_EQ(row(run, top + 2).text,
             std::string(" ") + BottomLeft + std::string(75, Line) + BottomRight);
+  // The border and the title are drawn in high intensity; the cells inside keep what they held.
   for (int r = top; r < top + 3; ++r) {
     const ScreenRow& cells = row(run, r);
-    EXPECT_EQ(cells.attributes[0], Low) << "row " << r;
-    for (int column = 2; column <= 78; ++column) {
-      EXPECT_EQ(cells.attributes[column - 1], High) << "row " << r << " column " << column;
+    for (int column = 1; column <= 80; ++column) {
+      bool drawn = column >= 2 && column <= 78 &&
+                   (r != top + 1 || column == 2 || column == 78 ||
+                    (column >= 18 && column < 18 + static_cast<int>(Title.size())));
+      EXPECT_EQ(cells.attributes[column - 1], drawn ? High : undrawn[r - top])
+          << "row " << r << " column " << column;
     }
-    EXPECT_EQ(cells.attributes[78], Low) << "row " << r;
   }
 }
 
@@ -115,10 +120,13 @@ TEST(UsageScreen, EveryRowAndColumn) {
 }
 
 TEST(Banner, OnTheWindowsLastRowsTheFrameScrollsUpWhole) {
-  for (uint8_t startRow : {23, 24}) {  // 0-based: the last row and the one above it
+  for (uint8_t startRow : {23, 24}) {  // 0-based: the row above the last, and the last
     InProcessRun run = show(screens::showBanner, screen(80, startRow));
     // The frame was drawn on rows 23 to 25; the banner's two line ends scrolled it up twice.
-    expectBanner(run, 21);
+    // The rows that scrolled in came blank in high intensity.
+    expectBanner(run, 21,
+                 startRow == 23 ? std::vector<uint8_t>{Low, Low, High}
+                                : std::vector<uint8_t>{Low, High, High});
     EXPECT_EQ(row(run, 24).text, "");
     EXPECT_EQ(run.cursorColumn, 1);
     EXPECT_EQ(run.cursorRow, 25);

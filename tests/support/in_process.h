@@ -1,6 +1,5 @@
-// Runs the program, or one part of it, inside the test process on a recording host: the console
-// model is the screen, tones and pauses are logged in order with the text drawn between them,
-// and the run's exit status is handed back.
+// Runs the program, or one part of it, inside the test process on the memory host: the console
+// model is the screen, and the host's log of tones and pauses holds the text drawn between them.
 #pragma once
 
 #include <unistd.h>
@@ -12,9 +11,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos_params.h"
-#include "platform/host.h"
-#include "platform/runtime.h"
+#include "platform/memory_host.h"
 #include "shell/driver.h"
 
 namespace testing_support {
@@ -26,56 +23,18 @@ struct ScreenRow {
   std::vector<uint8_t> attributes;
 };
 
-class RecordingHost : public platform::Host, public console::Renderer {
+// The memory host, with every drawn piece of text logged among its tones and pauses.
+class RecordingHost : public platform::MemoryHost {
  public:
-  explicit RecordingHost(console::Setup setup) : setup_(setup) {}
+  RecordingHost() : recorder_(*this) {}
 
-  // Everything in order: "tone on 900", "pause 300", "tone off", "bell", "cursor 6 7", and
-  // "draw " followed by the characters drawn one after another.
-  std::vector<std::string> events;
+  // Called after every drawn piece of text with the text drawn since the last other event: a
+  // test can change the world at a chosen moment of the run.
+  std::function<void(const std::string& drawn)> afterDraw;
   // Rows that left the screen by scrolling or clearing, oldest first.
   std::vector<ScreenRow> departedRows;
-  std::string standardOutput;
-  // Called after every drawn cell, with the text drawn so far since the last other event: a test
-  // can change the world at a chosen moment of the run.
-  std::function<void(const std::string& drawn)> afterDraw;
 
-  console::Setup consoleSetup() override { return setup_; }
-  console::Renderer* renderer() override { return this; }
-  void toneOn(uint16_t hertz) override { events.push_back("tone on " + std::to_string(hertz)); }
-  void toneOff() override { events.push_back("tone off"); }
-  void pause(uint16_t milliseconds) override {
-    events.push_back("pause " + std::to_string(milliseconds));
-  }
-  void setCursorShape(uint8_t top, uint8_t bottom) override {
-    events.push_back("cursor " + std::to_string(top) + " " + std::to_string(bottom));
-  }
-  bool writeStandardOutput(std::string_view bytes) override {
-    standardOutput.append(bytes);
-    return true;
-  }
-  bool flushScreen(uint8_t&) override { return true; }
-  bool finishScreen(uint8_t&) override { return true; }
-
-  void cellDrawn(console::Point, console::Cell cell) override {
-    if (events.empty() || events.back().rfind("draw ", 0) != 0) events.push_back("draw ");
-    events.back().push_back(static_cast<char>(cell.character));
-    if (afterDraw) afterDraw(events.back());
-  }
-  void windowScrolling() override { departedRows.push_back(screenRow(console::windowMin().row)); }
-  void windowScrolled(uint8_t) override {}
-  // Like the transcript: the rows from the top down to the last one that is not blank.
-  void windowClearing() override {
-    std::vector<ScreenRow> rows;
-    std::size_t shown = 0;
-    for (int row = console::windowMin().row; row <= console::windowMax().row; ++row) {
-      rows.push_back(screenRow(static_cast<uint8_t>(row)));
-      if (!rows.back().text.empty()) shown = rows.size();
-    }
-    departedRows.insert(departedRows.end(), rows.begin(), rows.begin() + shown);
-  }
-  void windowCleared(uint8_t) override {}
-  void bell() override { events.push_back("bell"); }
+  console::Renderer* renderer() override { return &recorder_; }
 
   static ScreenRow screenRow(uint8_t row) {
     ScreenRow result;
@@ -89,7 +48,45 @@ class RecordingHost : public platform::Host, public console::Renderer {
   }
 
  private:
-  console::Setup setup_;
+  // Passes everything on to the memory host's own renderer.
+  class Recorder : public console::Renderer {
+   public:
+    explicit Recorder(RecordingHost& host) : host_(host) {}
+    void textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
+                   uint8_t attribute) override {
+      host_.MemoryHost::renderer()->textDrawn(where, bytes, count, attribute);
+      auto& events = host_.events;
+      if (events.empty() || events.back().rfind("draw ", 0) != 0) events.push_back("draw ");
+      events.back().append(reinterpret_cast<const char*>(bytes), count);
+      if (host_.afterDraw) host_.afterDraw(events.back());
+    }
+    void windowScrolling() override {
+      host_.departedRows.push_back(screenRow(console::windowMin().row));
+      host_.MemoryHost::renderer()->windowScrolling();
+    }
+    void windowScrolled(uint8_t attribute) override {
+      host_.MemoryHost::renderer()->windowScrolled(attribute);
+    }
+    // Like the transcript: the rows from the top down to the last one that is not blank.
+    void windowClearing() override {
+      std::vector<ScreenRow> rows;
+      std::size_t shown = 0;
+      for (int row = console::windowMin().row; row <= console::windowMax().row; ++row) {
+        rows.push_back(screenRow(static_cast<uint8_t>(row)));
+        if (!rows.back().text.empty()) shown = rows.size();
+      }
+      host_.departedRows.insert(host_.departedRows.end(), rows.begin(), rows.begin() + shown);
+      host_.MemoryHost::renderer()->windowClearing();
+    }
+    void windowCleared(uint8_t attribute) override {
+      host_.MemoryHost::renderer()->windowCleared(attribute);
+    }
+    void bell() override { host_.MemoryHost::renderer()->bell(); }
+
+   private:
+    RecordingHost& host_;
+  };
+  Recorder recorder_;
 };
 
 struct InProcessRun {
@@ -97,9 +94,10 @@ struct InProcessRun {
   std::vector<std::string> events;
   // The rows that scrolled away, then every row of the screen at the end.
   std::vector<ScreenRow> rows;
-  // The rows as a transcript shows them: the rows that left the screen, then the screen down to
-  // its last row that is not blank, each followed by a line feed.
+  // The rows as a transcript shows them, in the PC's bytes: the rows that left the screen, then
+  // the screen down to its last row that is not blank, each followed by a line feed.
   std::string transcript;
+  // What the transcript renderer wrote (UTF-8), and anything written straight to standard output.
   std::string standardOutput;
   // Where the cursor stood at the end, 1-based and window-relative.
   int cursorColumn = 0;
@@ -108,20 +106,17 @@ struct InProcessRun {
 
 // Runs `program` after the platform's start-up with the given parameters, until it ends the run.
 inline InProcessRun runInProcess(const std::vector<std::string>& parameters,
-                                 const std::function<void()>& program, console::Setup setup = {},
+                                 std::function<void()> program, console::Setup setup = {},
                                  std::function<void(const std::string&)> afterDraw = {}) {
-  RecordingHost host(setup);
+  RecordingHost host;
+  host.setup = setup;
+  host.captureTranscript = true;
   host.afterDraw = std::move(afterDraw);
-  platform::startUp(host);
-  std::vector<const char*> argv{"quorlix"};
-  for (const std::string& p : parameters) argv.push_back(p.c_str());
-  dos::setArguments(static_cast<int>(argv.size()), argv.data());
+  static std::function<void()> current;
+  current = std::move(program);
   InProcessRun run;
-  try {
-    program();
-  } catch (const runtime::ProgramExit& exit) {
-    run.status = exit.status;
-  }
+  run.status = platform::runInProcess(host, parameters, [] { current(); });
+  current = nullptr;
   run.cursorColumn = console::cursorColumn();
   run.cursorRow = console::cursorRow();
   run.events = host.events;
