@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +29,9 @@ class WholeProgram : public ::testing::Test {
   InProcessRun run(const std::vector<std::string>& parameters,
                    std::function<void(const std::string&)> afterDraw = {}) {
     WorkingDirectory inside(directory_.path());
-    return runProgramInProcess(parameters, {}, std::move(afterDraw));
+    testing_support::InProcessOptions options;
+    options.afterDraw = std::move(afterDraw);
+    return runProgramInProcess(parameters, std::move(options));
   }
   static std::vector<std::string> errorLines(const InProcessRun& run) {
     std::vector<std::string> lines;
@@ -142,6 +145,26 @@ TEST_F(WholeProgram, ExitStatusesAndTheBeep) {
       EXPECT_NE(result.transcript.find("Usage: quorlix source"), std::string::npos) << label;
     }
   }
+}
+
+TEST_F(WholeProgram, AFailedWriteOrCtrlCEndsTheRunWithoutAnErrorLine) {
+  directory_.write("prog.pas", "begin end.\r\n");
+  {
+    WorkingDirectory inside(directory_.path());
+    testing_support::InProcessOptions failing;
+    failing.standardOutputFailure = 160;  // a pipe closed by its reader
+    InProcessRun result = runProgramInProcess({"prog"}, std::move(failing));
+    EXPECT_EQ(result.status, 160);
+    EXPECT_FALSE(beeped(result));
+    EXPECT_TRUE(errorLines(result).empty());
+  }
+  InProcessRun interrupted = run({"prog"}, [](const std::string& drawn) {
+    if (drawn == "draw Beautifying: ") runtime::requestBreak();
+  });
+  EXPECT_EQ(interrupted.status, 255);
+  EXPECT_FALSE(beeped(interrupted));
+  EXPECT_EQ(interrupted.transcript.find("Usage"), std::string::npos);
+  EXPECT_NE(interrupted.transcript.find("^C"), std::string::npos) << interrupted.transcript;
 }
 
 TEST_F(WholeProgram, AFileRemovedAfterTheSearchEndsTheRunAfterThePartialListing) {

@@ -33,6 +33,12 @@ console::Setup screen(uint8_t columns, uint8_t cursorRow, uint8_t attribute = 7,
   return setup;
 }
 
+testing_support::InProcessOptions on(console::Setup setup) {
+  testing_support::InProcessOptions options;
+  options.setup = setup;
+  return options;
+}
+
 InProcessRun show(void (*screenToShow)(), console::Setup setup) {
   return runInProcess(
       {},
@@ -41,7 +47,7 @@ InProcessRun show(void (*screenToShow)(), console::Setup setup) {
         screen_kit::initScreenKit();
         screenToShow();
       },
-      setup);
+      on(setup));
 }
 
 // The rows of the screen at the end (the rows that scrolled away left out), 1-based.
@@ -183,7 +189,7 @@ TEST(GeneralInformation, ClearsTheScreenAndFillsRowsOneToTwentyThree) {
         console::consoleWrite("left over");
         screens::showGeneralInformation();
       },
-      screen(80, 10));
+      on(screen(80, 10)));
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> expected = {
       centred("- GENERAL INFORMATION -", 80),

@@ -104,14 +104,22 @@ struct InProcessRun {
   int cursorRow = 0;
 };
 
+struct InProcessOptions {
+  console::Setup setup{};
+  // Called after every drawn piece of text (see RecordingHost::afterDraw).
+  std::function<void(const std::string&)> afterDraw;
+  // When not 0, every write to standard output fails with this code.
+  uint8_t standardOutputFailure = 0;
+};
+
 // Runs `program` after the platform's start-up with the given parameters, until it ends the run.
 inline InProcessRun runInProcess(const std::vector<std::string>& parameters,
-                                 std::function<void()> program, console::Setup setup = {},
-                                 std::function<void(const std::string&)> afterDraw = {}) {
+                                 std::function<void()> program, InProcessOptions options = {}) {
   RecordingHost host;
-  host.setup = setup;
+  host.setup = options.setup;
   host.captureTranscript = true;
-  host.afterDraw = std::move(afterDraw);
+  host.standardOutputFailure = options.standardOutputFailure;
+  host.afterDraw = std::move(options.afterDraw);
   static std::function<void()> current;
   current = std::move(program);
   InProcessRun run;
@@ -133,10 +141,9 @@ inline InProcessRun runInProcess(const std::vector<std::string>& parameters,
 
 // The whole program, as its main runs it.
 inline InProcessRun runProgramInProcess(const std::vector<std::string>& parameters,
-                                        console::Setup setup = {},
-                                        std::function<void(const std::string&)> afterDraw = {}) {
+                                        InProcessOptions options = {}) {
   return runInProcess(
-      parameters, [] { driver::runProgram(); }, setup, std::move(afterDraw));
+      parameters, [] { driver::runProgram(); }, std::move(options));
 }
 
 // Makes `directory` the working directory while it lives.
