@@ -14,7 +14,8 @@ void startUp(Host& h) {
   h.prepareProcess();
   runtime::initRuntime();
   dos::initDosServices();
-  console::initConsole(h.consoleSetup(), h.renderer());
+  console::Setup setup = h.consoleSetup();  // chooses the renderer
+  console::initConsole(setup, h.renderer());
 }
 
 Host& host() {

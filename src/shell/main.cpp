@@ -1,6 +1,6 @@
-#include <cstdio>
+#include "platform/linux_host.h"
+#include "shell/driver.h"
 
-int main() {
-  std::fputs("quorlix: the listing is not built yet\n", stderr);
-  return 1;
+int main(int argc, char** argv) {
+  return platform::runAsProcess(argc, argv, driver::runProgram);
 }

@@ -1,0 +1,56 @@
+// The platform of a real process on Linux. On a terminal the screen is drawn live (size and
+// cursor asked from the terminal); on a pipe or a file it becomes a transcript of text lines.
+// The speaker is the kernel's PC speaker where this user may drive it, else the terminal bell.
+#pragma once
+
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/screen_output.h"
+#include "platform/terminal_renderer.h"
+#include "platform/transcript_renderer.h"
+
+namespace platform {
+
+class LinuxHost : public Host {
+ public:
+  LinuxHost();
+
+  // Ctrl-C only notes the break; a closed pipe gives EPIPE instead of a signal; a closed
+  // standard output stays closed to every other open.
+  void prepareProcess() override;
+  console::Setup consoleSetup() override;
+  console::Renderer* renderer() override { return renderer_; }
+  void toneOn(uint16_t hertz) override;
+  void toneOff() override;
+  void pause(uint16_t milliseconds) override;
+  void setCursorShape(uint8_t top, uint8_t bottom) override;
+  bool writeStandardOutput(std::string_view bytes) override;
+  bool flushScreen(uint8_t& code) override;
+  bool finishScreen(uint8_t& code) override;
+
+ private:
+  class DescriptorOutput : public ScreenOutput {
+   public:
+    bool regularFile = false;  // write errors are disk errors, not device errors
+
+   protected:
+    bool writeOut(const char* bytes, std::size_t count, uint8_t& code) override;
+  };
+  enum class Sound { Unknown, InputDevice, Console, Bell, None };
+  void findSpeaker();
+
+  DescriptorOutput output_;
+  TerminalRenderer terminal_;
+  TranscriptRenderer transcript_;
+  console::Renderer* renderer_ = nullptr;
+  bool onTerminal_ = false;
+  Sound sound_ = Sound::Unknown;
+  int speakerDescriptor_ = -1;
+};
+
+// main's whole work: the arguments set, the platform started on the real process, `program`
+// run; the status of its exit is returned.
+int runAsProcess(int argc, char** argv, void (*program)());
+
+}  // namespace platform
