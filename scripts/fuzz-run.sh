@@ -3,7 +3,7 @@
 # Each target grows its own corpus in BUILD/corpus/TARGET from the seeds in BUILD/seeds/TARGET and
 # fuzz/seeds/TARGET; an input that breaks a property is kept in BUILD/findings/.
 set -u
-build=$1 seconds=$2 forks=$3 flags=$4
+build=$(cd "$1" && pwd) seconds=$2 forks=$3 flags=$4
 shift 4
 here=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$build/findings"

@@ -32,7 +32,7 @@ listing_seeds() {
   for f in "${sources[@]}"; do
     # The device and the number of files cycle through every choice; the split lies in the middle.
     selector=$(printf '\\x%02x' $((n % 10)))
-    { printf "$selector\\x80"; head -c 6000 "$f"; } >"$1/corpus-$n"
+    { printf "$selector\\x80"; head -c 3000 "$f"; } >"$1/corpus-$n"
     n=$((n + 1))
   done
 }

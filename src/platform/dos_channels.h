@@ -12,31 +12,41 @@ namespace dos {
 struct TextChannel {
   int descriptor = -1;
   bool isOpen = false;
-  bool isDiskFile = false;  // buffered; devices and pipes are written at every statement
-  uint64_t device = 0;      // Linux identity of what was opened
+  bool isDiskFile = false;       // buffered; devices and pipes are written at every statement
+  bool mayRaiseSigpipe = false;  // a pipe or socket: a write to a closed one gives EPIPE
+  bool discardsOutput = false;   // /dev/null: a write there can neither fail nor be seen
+  uint64_t device = 0;           // Linux identity of what was opened
   uint64_t inode = 0;
   static constexpr std::size_t BufferSize = 64 * 1024;
   uint8_t buffer[BufferSize];
   std::size_t buffered = 0;
-  TextChannel* nextOpen = nullptr;  // open disk channels, written out when the run ends
+  TextChannel* nextOpen = nullptr;  // open channels, written out when the run ends
 };
 
 // Creates or truncates the named file, or opens the named device, for writing. PRN, LPT1, LPT2
 // and LPT3 (any letter case, a trailing ":" allowed) are /dev/lp0, /dev/lp0, /dev/lp1 and
-// /dev/lp2; NUL is /dev/null. The outcome is read with ioResult.
+// /dev/lp2; NUL is /dev/null. Any other name is a path: an existing entry found ignoring case is
+// opened and truncated, otherwise a file is created with its last component in small letters
+// and permissions 0666 less the umask. An open channel is closed first. The outcome is read
+// with ioResult (2, 3, 4 or 5).
 void createTextChannel(TextChannel& channel, std::string_view name);
-// One output statement; a failure ends the run through the I/O check.
+// One output statement: on a device or a pipe its bytes are written before it returns, on a
+// disk file they are buffered. A failure ends the run through the I/O check: 101 on a disk
+// file, 150 plus the critical-error number on a device or pipe, 103 when not open.
 void channelWrite(TextChannel& channel, std::string_view text);
 void channelWrite(TextChannel& channel, uint8_t byte);
 template <std::size_t N>
 void channelWrite(TextChannel& channel, const ShortString<N>& text) {
   channelWrite(channel, text.view());
 }
-// A failure ends the run through the I/O check.
+// Writes out what is buffered and closes; a failure ends the run through the I/O check.
 void closeTextChannel(TextChannel& channel);
 
 // Writes out every open disk channel's buffer; called when the run ends some other way.
 // Returns 0, or the code of the first failure.
 uint8_t flushOpenChannels();
+
+// Writes out and closes every open channel, reporting nothing (start-up).
+void resetChannels();
 
 }  // namespace dos

@@ -5,9 +5,16 @@
 
 namespace dos {
 
-uint8_t openErrorCode(int linuxError);            // open and search: 2, 3, 4 or 5
-uint8_t readErrorCode(int linuxError);            // 100
-uint8_t diskWriteErrorCode(int linuxError);       // 101
-uint8_t deviceWriteErrorCode(int linuxError);     // 150 plus the critical-error number
+// Open and search: 2 missing file; 3 missing or non-directory component on the way, name too
+// long; 4 too many open files; 5 permission, a directory, a read-only file system, a lock and
+// anything else.
+uint8_t openErrorCode(int linuxError);
+// Reads: 100, whatever went wrong.
+uint8_t readErrorCode(int linuxError);
+// Writes to a disk file: 101, whatever went wrong.
+uint8_t diskWriteErrorCode(int linuxError);
+// Writes to a device or a pipe: 150 plus the critical-error number (150 read-only medium, 152
+// not ready, 159 out of paper, 160 write fault, 162 general failure).
+uint8_t deviceWriteErrorCode(int linuxError);
 
 }  // namespace dos

@@ -1,13 +1,208 @@
-// Placeholder until the DOS services land.
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/dos_errors.h"
+#include "platform/dos_paths.h"
+#include "platform/runtime.h"
+
 namespace dos {
-uint8_t fileMode() { return 0; }
-void setFileMode(uint8_t) {}
-void openByteFile(ByteFile&, const ShortString<79>&) {}
-void readBlock(ByteFile&, void*, uint16_t, uint16_t& got) { got = 0; }
-bool atEndOfFile(ByteFile&) { return true; }
-void closeByteFile(ByteFile&) {}
-uint8_t ioResult() { return 0; }
-void setIoResult(uint8_t) {}
+
+namespace {
+
+constexpr uint8_t StartupFileMode = 2;
+uint8_t currentFileMode = StartupFileMode;
+uint8_t lastIoResult = 0;
+ByteFile* openFiles = nullptr;
+
+void forget(ByteFile& file) {
+  for (ByteFile** link = &openFiles; *link; link = &(*link)->nextOpen) {
+    if (*link == &file) {
+      *link = file.nextOpen;
+      break;
+    }
+  }
+  file.nextOpen = nullptr;
+}
+
+void closeDescriptor(ByteFile& file) {
+  forget(file);
+  close(file.descriptor);
+  file.descriptor = -1;
+}
+
+int lockFor(uint8_t mode) {
+  switch ((mode >> 4) & 7) {
+    case 1:  // deny read and write
+    case 3:  // deny read
+      return LOCK_EX;
+    case 2:  // deny write
+      return LOCK_SH;
+    default:
+      return 0;
+  }
+}
+
+// Opens and locks; the DOS code of what went wrong, or 0.
+uint8_t openLinuxFile(const std::string& path, uint8_t mode, int& descriptor) {
+  int access;
+  switch (mode & 7) {
+    case 0:
+      access = O_RDONLY;
+      break;
+    case 1:
+      access = O_WRONLY;
+      break;
+    case 2:
+      access = O_RDWR;
+      break;
+    default:
+      return 12;
+  }
+  // Non-blocking, so that a FIFO or a device cannot hold the open; only regular files are kept.
+  int fd;
+  do {
+    fd = open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return openErrorCode(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return 5;
+  }
+  if (int lock = lockFor(mode)) {
+    int result;
+    do {
+      result = flock(fd, lock | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    // Another process holds a lock that excludes ours. Other failures (a file system without
+    // locks) leave the file unlocked, as the locks are advisory anyway.
+    if (result != 0 && errno == EWOULDBLOCK) {
+      close(fd);
+      return 5;
+    }
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  descriptor = fd;
+  return 0;
+}
+
+// Reads the next chunk from Linux into the read-ahead buffer; a failure is kept in
+// pendingError for the next readBlock.
+void fillReadAhead(ByteFile& file) {
+  file.readAheadStart = file.readAheadEnd = 0;
+  if (file.reachedEnd || file.pendingError) return;
+  for (;;) {
+    runtime::checkBreak();
+    ssize_t got = read(file.descriptor, file.readAhead, ByteFile::ReadAheadSize);
+    if (got > 0) {
+      file.readAheadEnd = static_cast<std::size_t>(got);
+      return;
+    }
+    if (got == 0) {
+      file.reachedEnd = true;
+      return;
+    }
+    if (errno != EINTR) {
+      file.pendingError = errno;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+uint8_t fileMode() {
+  return currentFileMode;
+}
+void setFileMode(uint8_t mode) {
+  currentFileMode = mode;
+}
+
+void openByteFile(ByteFile& file, const ShortString<79>& name) {
+  runtime::checkBreak();
+  if (file.descriptor >= 0) closeDescriptor(file);
+  file.recordSize = 128;
+  file.position = 0;
+  file.readAheadStart = file.readAheadEnd = 0;
+  file.pendingError = 0;
+  file.reachedEnd = false;
+  std::string path;
+  uint8_t code = resolveExisting(name.view(), path);
+  if (code == 0) code = openLinuxFile(path, currentFileMode, file.descriptor);
+  lastIoResult = code;
+  if (code != 0) return;
+  file.nextOpen = openFiles;
+  openFiles = &file;
+}
+
+void readBlock(ByteFile& file, void* buffer, uint16_t records, uint16_t& got) {
+  got = 0;
+  if (file.descriptor < 0) {
+    lastIoResult = 103;
+    return;
+  }
+  lastIoResult = 0;
+  if (file.recordSize == 0) return;
+  uint64_t wanted = uint64_t{records} * file.recordSize;
+  uint64_t delivered = 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (delivered < wanted) {
+    if (file.readAheadStart == file.readAheadEnd) {
+      fillReadAhead(file);
+      if (file.readAheadStart == file.readAheadEnd) break;
+    }
+    std::size_t n = file.readAheadEnd - file.readAheadStart;
+    if (n > wanted - delivered) n = static_cast<std::size_t>(wanted - delivered);
+    std::memcpy(out + delivered, file.readAhead + file.readAheadStart, n);
+    file.readAheadStart += n;
+    delivered += n;
+  }
+  file.position += delivered;
+  got = static_cast<uint16_t>(delivered / file.recordSize);
+  // An error is reported once the bytes read before it have been handed out.
+  if (delivered == 0 && file.pendingError) {
+    lastIoResult = readErrorCode(file.pendingError);
+    file.pendingError = 0;
+  }
+}
+
+bool atEndOfFile(ByteFile& file) {
+  if (file.descriptor < 0) runtime::failIoCheck(103, runtime::CheckPlace::EndOfFileTest);
+  if (file.readAheadStart < file.readAheadEnd) return false;
+  fillReadAhead(file);
+  if (file.readAheadStart < file.readAheadEnd) return false;
+  return !file.pendingError;
+}
+
+void closeByteFile(ByteFile& file) {
+  if (file.descriptor < 0) runtime::failIoCheck(103, runtime::CheckPlace::ByteFileClose);
+  closeDescriptor(file);
+  file.readAheadStart = file.readAheadEnd = 0;
+}
+
+uint8_t ioResult() {
+  uint8_t code = lastIoResult;
+  lastIoResult = 0;
+  return code;
+}
+
+void setIoResult(uint8_t code) {
+  lastIoResult = code;
+}
+
+void resetByteFiles() {
+  while (openFiles) closeDescriptor(*openFiles);
+  currentFileMode = StartupFileMode;
+  lastIoResult = 0;
+}
+
 }  // namespace dos

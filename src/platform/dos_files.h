@@ -9,7 +9,8 @@
 namespace dos {
 
 // The DOS open mode used by openByteFile: access bits 0-2 (0 read, 1 write, 2 both), sharing
-// bits 4-6 (2 deny write to others, taken as a shared advisory lock).
+// bits 4-6 (1 or 3 deny others, taken as an exclusive advisory lock; 2 deny write to others, a
+// shared advisory lock; 0 and 4 no lock). 2 at start-up.
 uint8_t fileMode();
 void setFileMode(uint8_t mode);
 
@@ -24,22 +25,30 @@ struct ByteFile {
   std::size_t readAheadEnd = 0;
   int pendingError = 0;  // a Linux error met while reading ahead, reported by the next read
   bool reachedEnd = false;
+  ByteFile* nextOpen = nullptr;  // open byte files, closed by the next start-up
 };
 
-// Opens an existing file in fileMode() with record size 128; the outcome is read with ioResult.
+// Opens an existing regular file in fileMode() with record size 128; the outcome is read with
+// ioResult: 2 or 3 for a missing file or directory, 4 too many open files, 5 a directory, a
+// device or pipe, a file locked by another process, or no permission, 12 a bad access code. An
+// open file is closed first.
 void openByteFile(ByteFile& file, const ShortString<79>& name);
-// Reads up to `records` records into buffer; `got` is the number of whole records read.
-// Reading at the end is no error. The outcome is read with ioResult.
+// Reads up to `records` records into buffer; `got` is the number of whole records read (a
+// partial record at the end is read too but not counted). Reading at the end is no error. The
+// outcome is read with ioResult: 100 for a read error, 103 when the file is not open.
 void readBlock(ByteFile& file, void* buffer, uint16_t records, uint16_t& got);
-// True when the position is at or beyond the end of the file. A failure ends the run through
-// the I/O check.
+// True when the position is at or beyond the end of the file. A file that is not open fails the
+// I/O check with 103; a read error met here is left for the next readBlock.
 bool atEndOfFile(ByteFile& file);
-// A failure ends the run through the I/O check.
+// A file that is not open fails the I/O check with 103.
 void closeByteFile(ByteFile& file);
 
 // The code of the last open or read (0 when it succeeded); reading it clears it.
 uint8_t ioResult();
 // Sets the code that ioResult gives next (the platform's own operations use it).
 void setIoResult(uint8_t code);
+
+// Closes every open byte file and resets fileMode and ioResult (start-up).
+void resetByteFiles();
 
 }  // namespace dos

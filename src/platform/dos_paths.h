@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/short_string.h"
 
@@ -15,19 +16,31 @@ struct PathParts {
   ShortString<4> extension;  // with its period
 };
 
-// Pure text: the directory part, the name and the extension of path.
+// Pure text: the directory part, the name and the extension of path. The extension starts at
+// the last period of the last component; "." and ".." are names.
 PathParts splitPath(const ShortString<79>& path);
+
+bool isPathSeparator(char c);
+// "A:" and the like: a drive, which names nothing on Linux.
+bool hasDrivePrefix(std::string_view dosPath);
+// Letter case as DOS ignores it: only the ASCII letters.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+uint8_t lowerCaseLetter(uint8_t byte);
 
 // Resolves a DOS path to the Linux path of an existing entry, one component at a time: an exact
 // match first, otherwise the first case-insensitive match in byte order. Returns 0 and the Linux
 // path, or the DOS code: 2 when the last component is missing, 3 when a directory on the way is
-// missing or not a directory, the name is too long, or the path has a drive prefix.
+// missing or not a directory, the name is too long, or the path has a drive prefix; 5 when a
+// directory on the way may not be searched.
 uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath);
 
-// Resolves the directory part of a DOS path and gives the Linux path that a new entry named by
-// its last component would have (the last component as written). Same codes as resolveExisting
-// for the directories on the way.
+// Resolves the directory part of a DOS path ("." when there is none) and gives the last
+// component as written. 3 when the directory is missing or not a directory, the path has a
+// drive prefix or the last component holds a byte 0.
 uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
                       std::string& lastComponent);
+
+// directory + "/" + name, without doubling a separator.
+std::string joinLinuxPath(std::string_view directory, std::string_view name);
 
 }  // namespace dos

@@ -28,12 +28,18 @@ struct SearchRecord {
   // The search's own state; callers leave it alone.
   struct State;
   State* state = nullptr;
+  uint32_t searchId = 0;
 };
 
 // Starts a search; dosError() is 0 when an entry was found, otherwise 2 (no match), 3 (the
-// directory is missing) or 18 (no more files). Matches come in ascending byte order.
+// directory is missing) or 18 (no more files). Matches come in ascending byte order of their
+// names. A few searches may be in progress at once; starting more reuses the state of the one
+// used least recently, whose findNext then gives 18.
 void findFirst(const ShortString<79>& spec, uint8_t attributes, SearchRecord& record);
 void findNext(SearchRecord& record);
 uint8_t dosError();
+
+// Ends every search in progress (start-up).
+void resetSearches();
 
 }  // namespace dos

@@ -1,0 +1,192 @@
+// Arbitrary bytes listed by the whole program, in-process over a real directory, on the display
+// and through each of the four printer streams (Epson and IBM 3812, condensed or not).
+//
+// Input: byte 0 picks the output (its value modulo 5: display, Epson, Epson condensed, 3812,
+// 3812 condensed) and whether the source is one file or two (its value modulo 10 from 5 on);
+// byte 1 places the split between the two files; the rest is the source text.
+//
+// A printer's file must be the open stream, then per source file the emphasis-off sequence and
+// the text with the emphasis sequences around exactly the reserved words outside comments and
+// string literals, and a form feed between two files: with the device's own sequences taken out,
+// the input exactly. On the display every drawn byte is the source's (the bytes the console acts
+// on excepted) and is in high intensity exactly when it belongs to such a word.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/memory_host.h"
+#include "shell/driver.h"
+#include "support/byte_reader.h"
+#include "support/check.h"
+#include "support/fixture_dir.h"
+#include "support/reference_listing.h"
+
+namespace {
+
+using fuzzing::require;
+
+const std::string FirstSource = "a.pas";
+const std::string SecondSource = "b.pas";
+const std::string Output = "out.lst";
+
+struct Drawn {
+  uint8_t character;
+  uint8_t attribute;
+};
+
+// The MemoryHost, with every drawn byte and every bell kept in order.
+class RecordingHost : public platform::MemoryHost {
+ public:
+  std::vector<Drawn> drawn;
+  int bells = 0;
+
+  console::Renderer* renderer() override { return &recorder_; }
+
+ private:
+  class Recorder : public console::Renderer {
+   public:
+    explicit Recorder(RecordingHost& host) : host_(host) {}
+    void textDrawn(console::Point, const uint8_t* bytes, std::size_t count,
+                   uint8_t attribute) override {
+      for (std::size_t i = 0; i < count; ++i) host_.drawn.push_back(Drawn{bytes[i], attribute});
+    }
+    void windowScrolling() override {}
+    void windowScrolled(uint8_t) override {}
+    void windowClearing() override {}
+    void windowCleared(uint8_t) override {}
+    void bell() override { ++host_.bells; }
+
+   private:
+    RecordingHost& host_;
+  };
+  Recorder recorder_{*this};
+};
+
+std::string frame(std::string_view data) {
+  std::string out = "\x1b[C";
+  out.push_back(static_cast<char>(data.size()));
+  out.push_back('\0');
+  out.append(data);
+  return out;
+}
+std::string nameFrame(std::string_view name) {
+  std::string data = "\xfb";
+  data.push_back(static_cast<char>(name.size()));
+  return frame(data.append(name));
+}
+std::string fontLoad(char slot, std::string_view font) {
+  return frame(std::string("\xd4") + slot) + frame(std::string("\xd3") + slot) + nameFrame(font);
+}
+
+struct Printer {
+  std::vector<std::string> switches;
+  std::string open;
+  std::string on;
+  std::string off;
+};
+
+const Printer& printer(int choice) {
+  using namespace std::string_literals;
+  static const std::vector<Printer> printers = {
+      {{"/o=epson"}, "\x1b@\x1b\x33\x21\x1bN\x05"s, "\x1bG", "\x1bH"},
+      {{"/o=epson", "/c"}, "\x1b@\x0f\x1bS\x00\x1b\x33\x0f\x1bN\x05"s, "\x1bG", "\x1bH"},
+      {{"/o=3812"},
+       nameFrame("PMP.init") + fontLoad('\1', "Gothic-text.bold.12.MLP") +
+           fontLoad('\0', "Prestige.12.ASCII") + "\x1b\x33\x21\x1b\x43\x4e\x1bN\x05",
+       frame("\xd3\x01"),
+       frame("\xd3\x00"s)},
+      {{"/o=3812", "/c"},
+       nameFrame("PMP.init") + fontLoad('\1', "Gothic-text.20.MLP") +
+           fontLoad('\0', "Gothic-text.20.MLP") + "\x1b\x33\x10\x1b\x43\xa3\x1bN\x05",
+       frame("\xd3\x01"),
+       frame("\xd3\x00"s)},
+  };
+  return printers[choice - 1];
+}
+
+void checkPrinter(int choice, const std::vector<std::string_view>& sources) {
+  const Printer& p = printer(choice);
+  std::vector<std::string> arguments = {"*.pas", Output};
+  arguments.insert(arguments.end(), p.switches.begin(), p.switches.end());
+  platform::MemoryHost host;
+  int status = platform::runInProcess(host, arguments, driver::runProgram);
+  require(status == 0, "a printer listing did not end with status 0");
+
+  std::string expected = p.open;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (i > 0) expected.push_back('\x0c');
+    expected.append(fuzzing::printerListing(sources[i], p.on, p.off));
+  }
+  std::string written = fuzzing::readFile(Output);
+  require(written == expected, "the printer's bytes are not the open stream and the marked text");
+}
+
+void checkDisplay(const std::vector<std::string_view>& sources) {
+  RecordingHost host;
+  int status = platform::runInProcess(host, {"*.pas"}, driver::runProgram);
+  require(status == 0, "a display listing did not end with status 0");
+
+  constexpr uint8_t Plain = 7;
+  constexpr uint8_t Emphasised = Plain | 8;
+  std::vector<Drawn> expected;
+  int bells = 0;
+  const std::string* names[] = {&FirstSource, &SecondSource};
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    for (char c : "Beautifying: " + *names[i])
+      expected.push_back(Drawn{static_cast<uint8_t>(c), Emphasised});
+    std::string_view source = sources[i];
+    std::vector<bool> emphasised(source.size(), false);
+    for (fuzzing::Span word : fuzzing::reservedWords(source))
+      for (std::size_t k = 0; k < word.length; ++k) emphasised[word.begin + k] = true;
+    for (std::size_t k = 0; k < source.size(); ++k) {
+      uint8_t byte = static_cast<uint8_t>(source[k]);
+      if (byte == 7) ++bells;
+      if (byte == 7 || byte == 8 || byte == 10 || byte == 13) continue;
+      expected.push_back(Drawn{byte, emphasised[k] ? Emphasised : Plain});
+    }
+  }
+  require(host.drawn.size() == expected.size(), "the display drew more or fewer bytes than listed");
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    require(host.drawn[k].character == expected[k].character,
+            "the display drew a byte that is not the source's");
+    require(host.drawn[k].attribute == expected[k].attribute,
+            "the display's emphasis is not exactly on the reserved words");
+  }
+  require(host.bells == bells, "the display rang the bell more or less often than listed");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::makeFixtureDirectory("listing-fuzz");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzzing::ByteReader input(data, size);
+  uint8_t selector = input.next();
+  uint8_t split = input.next();
+  std::string_view text = input.rest();
+  int choice = selector % 5;
+  std::vector<std::string_view> sources = {text};
+  if (selector % 10 >= 5) {
+    std::size_t at = text.size() * split / 256;
+    sources = {text.substr(0, at), text.substr(at)};
+  }
+
+  fuzzing::InFixture inFixture;
+  fuzzing::writeFile(FirstSource, sources[0]);
+  if (sources.size() > 1) {
+    fuzzing::writeFile(SecondSource, sources[1]);
+  } else {
+    fuzzing::removeFile(SecondSource);
+  }
+  if (choice == 0) {
+    checkDisplay(sources);
+  } else {
+    checkPrinter(choice, sources);
+  }
+  return 0;
+}
