@@ -1,4 +1,5 @@
-// The scanner alone: every token of the joined corpus, with nothing written.
+// The scanner alone over the joined corpus, with nothing written: token by token as the
+// scanner's own interface hands them on, and in the pieces that the listing pass writes.
 #include <benchmark/benchmark.h>
 
 #include "bench_corpus.h"
@@ -9,7 +10,9 @@
 
 namespace {
 
-void scanCorpus(benchmark::State& state) {
+enum class Way { Tokens, Pieces };
+
+void scan(benchmark::State& state, Way way) {
   const bench::Corpus& corpus = bench::corpus();
   dos::initDosServices();
   file_helpers::initFileHelpers();
@@ -26,11 +29,18 @@ void scanCorpus(benchmark::State& state) {
     reserved = 0;
     uint64_t scanned = 0;
     for (;;) {
-      scanner::nextToken();
+      std::string_view text;
+      if (way == Way::Tokens) {
+        scanner::nextToken();
+        text = scanner::tokenText().view();
+      } else {
+        scanner::nextPiece();
+        text = scanner::pieceText();
+      }
       if (scanner::tokenClass() == TokenClass::EndOfSource) break;
       reserved += scanner::tokenClass() == TokenClass::Reserved;
-      scanned += scanner::tokenText().length();
-      benchmark::DoNotOptimize(scanner::tokenText().bytes());
+      scanned += text.size();
+      benchmark::DoNotOptimize(text.data());
     }
     dos::closeByteFile(file);
     if (scanned != corpus.bytes) {
@@ -41,6 +51,14 @@ void scanCorpus(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.bytes));
   state.counters["reserved"] = static_cast<double>(reserved);
 }
-BENCHMARK(scanCorpus)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void scanTokens(benchmark::State& state) {
+  scan(state, Way::Tokens);
+}
+void scanPieces(benchmark::State& state) {
+  scan(state, Way::Pieces);
+}
+BENCHMARK(scanTokens)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(scanPieces)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
