@@ -8,9 +8,13 @@
 
 namespace runtime {
 
+namespace detail {
+volatile std::sig_atomic_t breakRequested = 0;
+}  // namespace detail
+using detail::breakRequested;
+
 namespace {
 
-volatile std::sig_atomic_t breakRequested = 0;
 // Set once the run has begun to end through a failed check, so that a failure while finishing
 // the screen or writing the report ends the run instead of coming back here.
 bool failing = false;
@@ -48,6 +52,13 @@ std::string_view runtimeReport(uint8_t code, CheckPlace place, char (&buffer)[40
   return std::string_view(buffer, n);
 }
 
+void showScreen() {
+  if (!platform::hasHost()) return;
+  if (uint8_t code = 0; !platform::host().flushScreen(code)) {
+    failIoCheck(code, CheckPlace::ConsoleWrite);
+  }
+}
+
 void initRuntime() {
   breakRequested = 0;
   failing = false;
@@ -74,10 +85,6 @@ void failIoCheck(uint8_t code, CheckPlace place) {
     platform::host().writeStandardOutput(runtimeReport(code, place, buffer));
   }
   throw ProgramExit{code};
-}
-
-bool breakPending() {
-  return breakRequested != 0;
 }
 
 // Called from the signal handler: nothing but the flag.
