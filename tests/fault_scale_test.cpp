@@ -66,10 +66,11 @@ TEST(ScaleFaults, TenThousandMatchingFilesAreAllListedInOrderInFlatMemory) {
   }
   EXPECT_TRUE(large.result.output == progress) << "the progress lines are not every file in order";
   EXPECT_TRUE(large.printed == printed) << "the printer file is not every file in order";
-  if (!fault_testing::Sanitized)
+  if (!fault_testing::Sanitized) {
     EXPECT_LE(large.result.peakKilobytes, small.result.peakKilobytes + MemorySlackKilobytes)
         << "10 files: " << small.result.peakKilobytes << " KB, " << Files
         << " files: " << large.result.peakKilobytes << " KB";
+  }
 }
 
 fault_testing::ChildResult listSparseToNul(off_t size) {
@@ -85,9 +86,10 @@ TEST(ScaleFaults, ASparseFourGibibyteSourceIsListedToNulInFlatMemory) {
   ASSERT_EQ(small.status, 0);
   EXPECT_EQ(large.status, 0);
   EXPECT_EQ(large.output, "Beautifying: big.pas\n");
-  if (!fault_testing::Sanitized)
+  if (!fault_testing::Sanitized) {
     EXPECT_LE(large.peakKilobytes, small.peakKilobytes + MemorySlackKilobytes)
         << "1 MiB: " << small.peakKilobytes << " KB, 4 GiB: " << large.peakKilobytes << " KB";
+  }
 }
 
 }  // namespace
