@@ -27,6 +27,17 @@ PALETTE = [
     (59, 142, 234), (214, 112, 214), (41, 184, 219), (255, 255, 255),
 ]
 
+# Box-drawing characters are drawn as lines that reach the cell's edges, as terminals draw them,
+# so that frames join up: the weight (1 single, 2 double) of each arm left, right, up and down.
+BOX_ARMS = {
+    "─": (1, 1, 0, 0), "│": (0, 0, 1, 1), "═": (2, 2, 0, 0), "║": (0, 0, 2, 2),
+    "┌": (0, 1, 0, 1), "┐": (1, 0, 0, 1), "└": (0, 1, 1, 0), "┘": (1, 0, 1, 0),
+    "╔": (0, 2, 0, 2), "╗": (2, 0, 0, 2), "╚": (0, 2, 2, 0), "╝": (2, 0, 2, 0),
+    "╓": (0, 1, 0, 2), "╖": (1, 0, 0, 2), "╙": (0, 1, 2, 0), "╜": (1, 0, 2, 0),
+    "╒": (0, 2, 0, 1), "╕": (2, 0, 0, 1), "╘": (0, 2, 1, 0), "╛": (2, 0, 1, 0),
+}
+GAP = 2  # half the distance between the two strokes of a double line
+
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|\][^\x07]*\x07|[()][0-9A-Za-z])")
 
@@ -112,6 +123,32 @@ def parse(text, columns, rows):
     return screen
 
 
+def draw_box(pen, char, left, top, width, height, colour):
+    arm_left, arm_right, arm_up, arm_down = BOX_ARMS[char]
+    cx, cy = left + width // 2, top + height // 2
+    right, bottom = left + width - 1, top + height - 1
+    # A horizontal arm meets a double vertical one at its far stroke, and the other way round.
+    h_reach = GAP if max(arm_up, arm_down) == 2 else 0
+    v_reach = GAP if max(arm_left, arm_right) == 2 else 0
+
+    def horizontal(x0, x1, weight):
+        for dy in ((0,) if weight == 1 else (-GAP, GAP)):
+            pen.line([(x0, cy + dy), (x1, cy + dy)], fill=colour)
+
+    def vertical(y0, y1, weight):
+        for dx in ((0,) if weight == 1 else (-GAP, GAP)):
+            pen.line([(cx + dx, y0), (cx + dx, y1)], fill=colour)
+
+    if arm_left:
+        horizontal(left, cx + h_reach, arm_left)
+    if arm_right:
+        horizontal(cx - h_reach, right, arm_right)
+    if arm_up:
+        vertical(top, cy + v_reach, arm_up)
+    if arm_down:
+        vertical(cy - v_reach, bottom, arm_down)
+
+
 def draw(screen, columns, rows, cursor, output):
     regular = ImageFont.truetype(FONT_DIR + "DejaVuSansMono.ttf", FONT_SIZE)
     bold = ImageFont.truetype(FONT_DIR + "DejaVuSansMono-Bold.ttf", FONT_SIZE)
@@ -126,7 +163,9 @@ def draw(screen, columns, rows, cursor, output):
             left, top = PADDING + x * cell_w, PADDING + y * cell_h
             if bg != BACKGROUND:
                 pen.rectangle([left, top, left + cell_w - 1, top + cell_h - 1], fill=bg)
-            if char != " ":
+            if char in BOX_ARMS:
+                draw_box(pen, char, left, top, cell_w, cell_h, fg)
+            elif char != " ":
                 pen.text((left, top + 1), char, font=bold if is_bold else regular, fill=fg)
     if cursor is not None:
         x, y = cursor

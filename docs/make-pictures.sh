@@ -28,14 +28,14 @@ cleanup() {
 trap cleanup EXIT
 cp examples/hello.pas "$work/"
 
-# The last line of the pane that is not blank.
+# The last line of the pane that is not blank; the prompt ends it once the command is done.
 last_line() {
   tmux -L "$socket" capture-pane -p -t picture | sed 's/ *$//' | grep -v '^$' | tail -n 1
 }
 
 wait_for_prompt() {
   for _ in $(seq 100); do
-    [ "$(last_line)" = '$' ] && return 0
+    case "$(last_line)" in *'$') return 0 ;; esac
     sleep 0.1
   done
   echo "make-pictures: the command did not finish; the pane shows:" >&2

@@ -22,6 +22,8 @@ void clearLexicalState();  // inString and inComment cleared
 void fetchChar();
 void readWord();
 void classifyWord();
+// The next word (Reserved or Plain), single byte (Plain) or EndOfSource. A word longer than 255
+// bytes loses nothing: it comes as Plain tokens of at most 255 bytes each, never Reserved.
 void nextToken();
 
 // The listing's way through a file: each piece is either a run of consecutive Plain tokens

@@ -185,6 +185,7 @@ void createTextChannel(TextChannel& channel, std::string_view name) {
   channel.device = st.st_dev;
   channel.inode = st.st_ino;
   channel.mayRaiseSigpipe = false;
+  channel.discardsOutput = S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
   if (!channel.isDiskFile && S_ISCHR(st.st_mode) && major(st.st_rdev) == LP_MAJOR) {
     // A parallel printer reports a fault (out of paper, off line) at once instead of retrying,
     // and waits while it prints: its driver cannot be polled.
@@ -207,6 +208,7 @@ void channelWrite(TextChannel& channel, std::string_view text) {
   if (!channel.isOpen) runtime::failIoCheck(103, runtime::CheckPlace::ChannelWrite);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   std::size_t count = text.size();
+  if (channel.discardsOutput) return;
   if (!channel.isDiskFile) {
     if (int error = writeAll(channel, bytes, count))
       runtime::failIoCheck(writeFailureCode(channel, error), runtime::CheckPlace::ChannelWrite);

@@ -14,6 +14,7 @@ struct TextChannel {
   bool isOpen = false;
   bool isDiskFile = false;       // buffered; devices and pipes are written at every statement
   bool mayRaiseSigpipe = false;  // a pipe or socket: a write to a closed one gives EPIPE
+  bool discardsOutput = false;   // /dev/null: a write there can neither fail nor be seen
   uint64_t device = 0;           // Linux identity of what was opened
   uint64_t inode = 0;
   static constexpr std::size_t BufferSize = 64 * 1024;
