@@ -51,10 +51,10 @@ TEST(OutputFaults, ADiskFileThatCannotGrowEndsWith101AndKeepsEveryByteThatFit) {
   std::string everything = readFile(dir.join("out.lst"));
 
   // The limit falls inside the second file, in the middle of a buffer's write.
-  const rlim_t limit = 200001;
+  static constexpr rlim_t limit = 200001;
   ASSERT_GT(everything.size(), limit);
   auto limited =
-      runChild({"*.pas", "out.lst", "/o=epson"}, {.directory = dir.path(), .prepare = [limit] {
+      runChild({"*.pas", "out.lst", "/o=epson"}, {.directory = dir.path(), .prepare = [] {
                                                     ::signal(SIGXFSZ, SIG_IGN);
                                                     rlimit size{limit, limit};
                                                     setrlimit(RLIMIT_FSIZE, &size);
