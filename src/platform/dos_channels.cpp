@@ -203,7 +203,7 @@ void createTextChannel(TextChannel& channel, std::string_view name) {
   setIoResult(0);
 }
 
-void channelWrite(TextChannel& channel, std::string_view text) {
+void writeStatement(TextChannel& channel, std::string_view text) {
   runtime::checkBreak();
   if (!channel.isOpen) runtime::failIoCheck(103, runtime::CheckPlace::ChannelWrite);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
