@@ -13,7 +13,7 @@ constexpr uint8_t Blank = 32;
 
 // Characters and attributes are kept apart, so that drawing a run is a copy and a fill, and a
 // renderer reads a row's characters as plain text.
-// Each stored row takes Stride bytes, so that a row is blanked with whole 16-byte stores.
+// Each stored row takes Stride bytes, so that a row is blanked with a fixed number of stores.
 constexpr int Stride = 256;
 alignas(16) uint8_t characters[MaxSide * Stride];
 alignas(16) uint8_t attributes[MaxSide * Stride];
@@ -54,13 +54,9 @@ void followCursorRow() {
 void blankRow(int stored, uint8_t withAttribute) {
   uint8_t* toCharacters = characters + stored * Stride;
   uint8_t* toAttributes = attributes + stored * Stride;
-  uint8_t blanks[16], fill[16];
-  std::memset(blanks, Blank, 16);
-  std::memset(fill, withAttribute, 16);
-  for (int c = 0; c < columns; c += 16) {
-    std::memcpy(toCharacters + c, blanks, 16);
-    std::memcpy(toAttributes + c, fill, 16);
-  }
+  // The whole stride, a size known here, so that it is a few wide stores.
+  std::memset(toCharacters, Blank, Stride);
+  std::memset(toAttributes, withAttribute, Stride);
   extents[stored] = 0;
 }
 
@@ -106,9 +102,20 @@ constexpr struct ControlTable {
   }
 } Controls;
 
+constexpr uint64_t Ones = 0x0101010101010101ULL;
+constexpr uint64_t Highs = 0x8080808080808080ULL;
+
+// True when none of the eight bytes is one the console acts on (7, 8, 10, 13).
+inline bool noControlIn(uint64_t bytes) {
+  if (((bytes - Ones * 14) & ~bytes & Highs) == 0) return true;  // no byte below 14 at all
+  auto hasZero = [](uint64_t v) { return (v - Ones) & ~v & Highs; };
+  return (hasZero(bytes ^ (Ones * 7)) | hasZero(bytes ^ (Ones * 8)) | hasZero(bytes ^ (Ones * 10)) |
+          hasZero(bytes ^ (Ones * 13))) == 0;
+}
+
 // Draws the bytes from p on up to the first byte the console acts on, the end of the text or
-// the row's right edge, whichever comes first; returns where it stopped. Most runs are a few
-// bytes (a word or a blank), so this path is kept short.
+// the row's right edge, whichever comes first; returns where it stopped. Plain text is copied
+// eight bytes at a time.
 const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   const int column = cursorAt.column;
   const int room = columns - column;
@@ -116,11 +123,22 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   uint8_t* toCharacter = cursorCharacters + column;
   uint8_t* toAttribute = cursorAttributes + column;
   const uint8_t drawIn = attribute;
+  const uint64_t drawInEight = Ones * drawIn;
   const uint8_t* start = p;
-  do {
+  while (stop - p >= 8) {
+    uint64_t eight;
+    std::memcpy(&eight, p, 8);
+    if (!noControlIn(eight)) break;
+    std::memcpy(toCharacter, &eight, 8);
+    std::memcpy(toAttribute, &drawInEight, 8);
+    p += 8;
+    toCharacter += 8;
+    toAttribute += 8;
+  }
+  while (p != stop && !Controls.acts[*p]) {
     *toCharacter++ = *p++;
     *toAttribute++ = drawIn;
-  } while (p != stop && !Controls.acts[*p]);
+  }
   const int next = column + static_cast<int>(p - start);
   if (next > *cursorExtent) *cursorExtent = static_cast<uint8_t>(next);
   if (tellDrawnText) {
@@ -135,7 +153,8 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   return p;
 }
 
-void writeFrom(const uint8_t* p, const uint8_t* end) {
+void write(const uint8_t* p, const uint8_t* end) {
+  if (runtime::breakPending()) runtime::endWithBreak();
   while (p != end) {
     if (Controls.acts[*p]) {
       act(*p++);
@@ -143,29 +162,6 @@ void writeFrom(const uint8_t* p, const uint8_t* end) {
       p = drawRun(p, end);
     }
   }
-}
-
-void write(const uint8_t* p, const uint8_t* end) {
-  if (runtime::breakPending()) runtime::endWithBreak();
-  // Most texts are a word or a blank in the middle of a row, for a renderer that reads rows only
-  // when they are finished: drawn here directly, the rest (a control byte, the right edge, a
-  // live renderer) in writeFrom.
-  const int column = cursorAt.column;
-  if (!tellDrawnText && end - p < columns - column) {
-    uint8_t* toCharacter = cursorCharacters + column;
-    uint8_t* toAttribute = cursorAttributes + column;
-    const uint8_t drawIn = attribute;
-    const uint8_t* start = p;
-    while (p != end && !Controls.acts[*p]) {
-      *toCharacter++ = *p++;
-      *toAttribute++ = drawIn;
-    }
-    const int next = column + static_cast<int>(p - start);
-    if (next > *cursorExtent) *cursorExtent = static_cast<uint8_t>(next);
-    cursorAt.column = static_cast<uint8_t>(next);
-    if (p == end) return;
-  }
-  writeFrom(p, end);
 }
 
 }  // namespace
