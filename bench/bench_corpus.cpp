@@ -36,12 +36,22 @@ Corpus build() {
   std::filesystem::create_directories(made.directory);
   made.path = made.directory + "/corpus.pas";
   std::ofstream out(made.path, std::ios::binary);
+  uint64_t expected = 0;
+  std::vector<char> contents;
   for (const std::string& file : files) {
+    // Read whole: streaming an empty file with << would set failbit and stop every later write.
+    contents.resize(std::filesystem::file_size(file));
     std::ifstream in(file, std::ios::binary);
-    out << in.rdbuf();
+    in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    expected += contents.size();
   }
   out.close();
   made.bytes = std::filesystem::file_size(made.path);
+  if (!out || made.bytes != expected) {
+    std::fputs("bench: could not build the joined corpus on /dev/shm\n", stderr);
+    std::exit(1);
+  }
   return made;
 }
 

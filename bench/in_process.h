@@ -1,4 +1,4 @@
-// Whole runs of the program inside the benchmark process, as the tests drive them.
+// Whole runs of the program inside the benchmark process.
 #pragma once
 
 #include <string>
@@ -6,29 +6,44 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/screen_output.h"
+#include "platform/transcript_renderer.h"
 
 namespace bench {
 
-// A host for in-process runs: an 80 x 25 screen that is not a terminal, no speaker, and the
-// given renderer (null for the console model alone).
+// A host for in-process runs: an 80 x 25 screen that is not a terminal and no speaker. With
+// transcriptFile empty the console model alone is the screen; otherwise the transcript renderer
+// writes the screen's rows to that file, as it writes them to standard output that is a file.
 class BenchHost : public platform::Host {
  public:
-  explicit BenchHost(console::Renderer* renderer = nullptr) : renderer_(renderer) {}
+  explicit BenchHost(std::string transcriptFile = {});
+  ~BenchHost() override;
+
   console::Setup consoleSetup() override { return {}; }
-  console::Renderer* renderer() override { return renderer_; }
+  console::Renderer* renderer() override;
   void toneOn(uint16_t) override {}
   void toneOff() override {}
   void pause(uint16_t) override {}
   void setCursorShape(uint8_t, uint8_t) override {}
   bool writeStandardOutput(std::string_view) override { return true; }
-  bool flushScreen(uint8_t&) override { return true; }
-  bool finishScreen(uint8_t&) override { return true; }
+  bool flushScreen(uint8_t& code) override;
+  bool finishScreen(uint8_t& code) override;
 
  private:
-  console::Renderer* renderer_;
+  class FileOutput : public platform::ScreenOutput {
+   public:
+    int descriptor = -1;
+
+   protected:
+    bool writeOut(const char* bytes, std::size_t count, uint8_t& code) override;
+  };
+
+  std::string transcriptFile_;
+  FileOutput output_;
+  platform::TranscriptRenderer transcript_{output_};
 };
 
-// Starts the platform on `host` and runs the program with these arguments; gives the exit status.
-int runProgram(platform::Host& host, const std::vector<std::string>& arguments);
+// Runs the program with these arguments on `host`; gives the exit status.
+int runProgram(BenchHost& host, const std::vector<std::string>& arguments);
 
 }  // namespace bench

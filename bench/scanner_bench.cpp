@@ -24,13 +24,19 @@ void scanCorpus(benchmark::State& state) {
     scanner::clearLexicalState();
     scanner::fetchChar();
     reserved = 0;
+    uint64_t scanned = 0;
     for (;;) {
       scanner::nextToken();
       if (scanner::tokenClass() == TokenClass::EndOfSource) break;
       reserved += scanner::tokenClass() == TokenClass::Reserved;
+      scanned += scanner::tokenText().length();
       benchmark::DoNotOptimize(scanner::tokenText().bytes());
     }
     dos::closeByteFile(file);
+    if (scanned != corpus.bytes) {
+      state.SkipWithError("the tokens do not add up to the corpus");
+      return;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.bytes));
   state.counters["reserved"] = static_cast<double>(reserved);

@@ -48,7 +48,13 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 
 include(CPack)
 
-# The manual page renders without a warning.
+# The manual page renders without a warning, and both install routes give a working program.
 add_test(NAME manual_page_renders_without_warnings
          COMMAND ${PROJECT_SOURCE_DIR}/tests/release/check_manual.sh
                  ${PROJECT_SOURCE_DIR}/man/quorlix.1 ${PROJECT_VERSION})
+add_test(NAME install_puts_program_and_manual_in_place
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/release/check_install.sh ${CMAKE_BINARY_DIR})
+add_test(NAME debian_package_unpacks_and_runs
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/release/check_package.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_puts_program_and_manual_in_place debian_package_unpacks_and_runs
+                     PROPERTIES RESOURCE_LOCK install_step)

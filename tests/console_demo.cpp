@@ -4,6 +4,7 @@
 //   console_demo lines N         N numbered lines
 //   console_demo interrupt       ten lines, a Ctrl-C, then more text that must not appear
 //   console_demo cursor hidden|underline   sets the cursor shape, then one line
+//   console_demo beep            a short tone, then one line
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/linux_host.h"
 #include "platform/runtime.h"
+#include "platform/speaker.h"
 #include "support/console_script.h"
 
 namespace {
@@ -42,6 +44,11 @@ void demo() {
     std::raise(SIGINT);
     console::consoleWrite("after the break");
     runtime::exitProgram(3);
+  } else if (mode == "beep") {
+    speaker::toneOn(900);
+    speaker::pause(10);
+    speaker::toneOff();
+    writeLines(1);
   } else if (mode == "cursor") {
     bios::Registers registers;
     registers.ax = 0x0100;

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -320,6 +321,7 @@ TEST(Terminal, ASilentTerminalDoesNotHangAndKeepsItsModes) {
       {0, 0, nullptr, "\x1b[25;1H"},  // will not say: 80 x 25
       {300, 300, "\x1b[1;255r", "\x1b[255;1H"},
       {20, 3, nullptr, "\x1b[3;1H"},
+      {1, 1, nullptr, "\x1b[1;1H"},  // every byte wraps and scrolls
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
@@ -331,10 +333,33 @@ TEST(Terminal, ASilentTerminalDoesNotHangAndKeepsItsModes) {
     if (c.scrollRegion) {
       EXPECT_NE(run.output.find(c.scrollRegion), std::string::npos);
     }
-    EXPECT_NE(run.output.find("line 2 \u2500\u2500"), std::string::npos);
+    if (c.columns == 0 || c.columns >= 20) {
+      EXPECT_NE(run.output.find("line 2 \u2500\u2500"), std::string::npos);
+    }
     EXPECT_EQ(run.output.substr(run.output.size() - 4), "\x1b[0m");
     EXPECT_EQ(run.after.c_lflag & (ICANON | ECHO), run.before.c_lflag & (ICANON | ECHO));
   }
+}
+
+TEST(Terminal, WithoutASpeakerAToneIsTheTerminalBellOnlyOnATerminal) {
+  if (access("/dev/input/by-path/platform-pcspkr-event-spkr", W_OK) == 0) {
+    GTEST_SKIP() << "this machine has a PC speaker this user may drive";
+  }
+  PtyRun onTerminal = runOnSilentPty({"beep"}, 80, 25);
+  EXPECT_EQ(onTerminal.status, 0);
+  std::size_t bell = onTerminal.output.find('\a');
+  ASSERT_NE(bell, std::string::npos);
+  EXPECT_EQ(onTerminal.output.find('\a', bell + 1), std::string::npos);  // once per tone
+  EXPECT_LT(bell, onTerminal.output.find("line 0"));  // written out before the pause
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  pid_t pid = startDemo({"beep"}, ends[1]);
+  close(ends[1]);
+  std::string onPipe = drain(ends[0]);
+  close(ends[0]);
+  EXPECT_EQ(waitBounded(pid, 10), 0);
+  EXPECT_EQ(onPipe, "line 0 \u2500\u2500\n");
 }
 
 // --- Standard output that cannot be written, and Ctrl-C ---------------------------------------
@@ -359,6 +384,19 @@ TEST(Terminal, UnwritableStandardOutputEndsWithTheChecksCode) {
     if (output >= 0) close(output);
     EXPECT_EQ(waitBounded(pid, 10), dos::deviceWriteErrorCode(c.linuxError));
   }
+}
+
+TEST(Terminal, ANonBlockingStandardOutputThatFillsIsWaitedFor) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  pid_t pid = startDemo({"lines", "20000"}, ends[1]);
+  close(ends[1]);
+  usleep(50000);  // long enough for the pipe to fill
+  std::string output = drain(ends[0]);
+  close(ends[0]);
+  EXPECT_EQ(waitBounded(pid, 10), 0);
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 20000);
 }
 
 TEST(Terminal, AFailedWriteToAFileGivesTheDiskCode) {

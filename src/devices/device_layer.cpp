@@ -27,7 +27,7 @@ constexpr int CondensedFont = 48;  // Gothic-text.20.MLP
   driver::reportFatal(reason + "  " + command_line::outputSpec());
 }
 
-// The printer channel open on the output specification, or the run ended with the reason.
+// The printer channel open on the output name, or the run ended with the reason.
 void openPrinterChannel() {
   const String255& spec = command_line::outputSpec();
   // Opening a source for writing would truncate it before it is listed.

@@ -20,7 +20,7 @@ bool printerIsOpen();
 // passes over its own output).
 bool isPrinterFile(uint64_t device, uint64_t inode);
 
-// The longest printer name the module holds; a longer specification is refused, not cut.
+// The longest printer name the module holds; a longer name is refused, not cut.
 constexpr std::size_t PrinterNameCapacity = 67;
 // Opens the printer channel on spec ("PRN" when it is empty); true when it is open. A failed
 // open leaves its code in LastErrorCode, except for a refusal (see openRefusal).

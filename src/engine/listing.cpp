@@ -1,5 +1,7 @@
 #include "engine/listing.h"
 
+#include <string_view>
+
 #include "devices/device_layer.h"
 #include "devices/printer.h"
 #include "engine/scanner.h"
@@ -43,7 +45,7 @@ void showProgress(const String255& name) {
   console::consoleEndLine();
 }
 
-void writeToken(const String255& text) {
+void writeText(std::string_view text) {
   if (printer::deviceKind() == DeviceKind::Display) {
     console::consoleWrite(text);
   } else {
@@ -60,7 +62,7 @@ void listAllSources() {
   findFirstSource(sourceSpec, foundFile);
   while (dos::dosError() == 0) {
     showProgress(foundFile.name);
-    const ShortString<79> path = sourceDir + foundFile.name;
+    const String255 path = sourceDir + foundFile.name;
     if (!file_helpers::openBytesForReading(scanner::sourceFile(), path, 1))
       driver::reportFatal(file_helpers::lastErrorText() + " - " + path);
     scanner::startFile(dos::atEndOfFile(scanner::sourceFile()));
@@ -75,13 +77,15 @@ void listSource() {
   scanner::clearLexicalState();
   device_layer::emphasisOff();
   scanner::fetchChar();
+  // Consecutive plain tokens go out as one piece: the device receives the same bytes and the
+  // same requests as token by token, in fewer output statements.
   for (;;) {
-    scanner::nextToken();
-    TokenClass tokenClass = scanner::tokenClass();
-    if (tokenClass == TokenClass::EndOfSource) break;
-    if (tokenClass == TokenClass::Reserved) device_layer::emphasisOn();
-    writeToken(scanner::tokenText());
-    if (tokenClass == TokenClass::Reserved) device_layer::emphasisOff();
+    scanner::nextPiece();
+    TokenClass pieceClass = scanner::tokenClass();
+    if (pieceClass == TokenClass::EndOfSource) break;
+    if (pieceClass == TokenClass::Reserved) device_layer::emphasisOn();
+    writeText(scanner::pieceText());
+    if (pieceClass == TokenClass::Reserved) device_layer::emphasisOff();
   }
 }
 

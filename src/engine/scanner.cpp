@@ -1,9 +1,12 @@
 #include "engine/scanner.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
+#include "engine/block_bits.h"
+#include "engine/byte_classes.h"
 #include "shell/command_line.h"
 #include "shell/driver.h"
 #include "support/file_helpers.h"
@@ -11,35 +14,9 @@
 namespace scanner {
 namespace {
 
-// ---- Byte classes --------------------------------------------------------------------------
-
-// Upper-case form of a byte: a-z become A-Z, every other byte (128 and up too) stays.
-constexpr std::array<uint8_t, 256> UpperForm = [] {
-  std::array<uint8_t, 256> upper{};
-  for (int b = 0; b < 256; ++b) upper[b] = static_cast<uint8_t>(b >= 'a' && b <= 'z' ? b - 32 : b);
-  return upper;
-}();
-
-enum ByteClass : uint8_t { StartsWord = 1, ContinuesWord = 2 };
-
-// A byte starts a word when its upper-case form is a letter, and continues one when that form
-// is a letter, a digit or an underscore.
-constexpr std::array<uint8_t, 256> ByteClasses = [] {
-  std::array<uint8_t, 256> classes{};
-  for (int b = 0; b < 256; ++b) {
-    uint8_t u = UpperForm[b];
-    if (u >= 'A' && u <= 'Z') classes[b] = StartsWord | ContinuesWord;
-    if ((u >= '0' && u <= '9') || u == '_') classes[b] = ContinuesWord;
-  }
-  return classes;
-}();
-
-inline bool startsWord(uint8_t b) {
-  return ByteClasses[b] & StartsWord;
-}
-inline bool continuesWord(uint8_t b) {
-  return ByteClasses[b] & ContinuesWord;
-}
+using byte_classes::continuesWord;
+using byte_classes::startsWord;
+using byte_classes::UpperForm;
 
 // ---- Reserved words ------------------------------------------------------------------------
 
@@ -85,18 +62,50 @@ constexpr WordBuckets Buckets = [] {
   return buckets;
 }();
 
-bool isReservedWord(const String255& text) {
-  std::size_t length = text.length();
-  if (length == 0 || length > LongestReservedWord) return false;
-  uint8_t initial = UpperForm[text[0]];
+// Each entry's bytes packed into two little-endian words, zero beyond its length, so that a
+// look-up compares a whole candidate at once.
+struct PackedWord {
+  uint64_t low, high;
+};
+
+constexpr std::array<PackedWord, ReservedWordCount> PackedWords = [] {
+  std::array<PackedWord, ReservedWordCount> packed{};
+  for (int i = 0; i < ReservedWordCount; ++i) {
+    const std::string_view word = ReservedWordTable[i];
+    for (std::size_t b = 0; b < word.size(); ++b) {
+      uint64_t byte = static_cast<uint8_t>(word[b]);
+      if (b < 8) {
+        packed[i].low |= byte << (8 * b);
+      } else {
+        packed[i].high |= byte << (8 * (b - 8));
+      }
+    }
+  }
+  return packed;
+}();
+
+static_assert(std::endian::native == std::endian::little, "words are packed little-endian");
+
+// Clearing bit 5 makes a-z capital and leaves the other bytes of a word (digits, "_") outside
+// A-Z, so a masked word equals a packed entry exactly when its upper-case form is that entry.
+constexpr uint64_t CapitalMask = 0xDFDF'DFDF'DFDF'DFDFull;
+
+// The bytes of a word of 2 to 14 bytes; `bytes` must have 16 readable bytes.
+inline bool isReservedWord(const uint8_t* bytes, std::size_t length) {
+  if (length < 2 || length > LongestReservedWord) return false;
+  uint8_t initial = UpperForm[bytes[0]];
   if (initial < 'A' || initial > 'Z') return false;
   int letter = initial - 'A';
-  int end = Buckets.first[length][letter + 1];
-  for (int m = Buckets.first[length][letter]; m < end; ++m) {
-    const std::string_view word = ReservedWordTable[Buckets.members[m]];
-    std::size_t i = 1;
-    while (i < length && UpperForm[text[i]] == static_cast<uint8_t>(word[i])) ++i;
-    if (i == length) return true;
+  int first = Buckets.first[length][letter], end = Buckets.first[length][letter + 1];
+  if (first == end) return false;
+  uint64_t low, high;
+  std::memcpy(&low, bytes, 8);
+  std::memcpy(&high, bytes + 8, 8);
+  low &= CapitalMask & (length >= 8 ? ~0ull : (1ull << (8 * length)) - 1);
+  high &= CapitalMask & (length <= 8 ? 0ull : (1ull << (8 * (length - 8))) - 1);
+  for (int m = first; m < end; ++m) {
+    const PackedWord& word = PackedWords[Buckets.members[m]];
+    if (word.low == low && word.high == high) return true;
   }
   return false;
 }
@@ -104,7 +113,9 @@ bool isReservedWord(const String255& text) {
 // ---- Scanner state -------------------------------------------------------------------------
 
 dos::ByteFile file;
-uint8_t sourceBuffer[SourceBlockSize];
+// Room after the block, so that a word near its end can be read 16 bytes at a time.
+static_assert(SourceBlockSize == block_bits::MaxBlock);
+uint8_t sourceBuffer[SourceBlockSize + 16];
 uint16_t bufferPos = 0;  // 1-based index of the next byte; 0: the block is used up
 uint16_t bufferCount = 0;
 uint8_t currentChar = 0;
@@ -136,6 +147,7 @@ inline void fetch() {
       return;
     }
     bufferPos = 1;
+    block_bits::build(sourceBuffer, bufferCount);
   }
   currentChar = sourceBuffer[bufferPos - 1];
   if (currentChar == '\'' && !commentOpen) stringOpen = !stringOpen;
@@ -158,6 +170,73 @@ inline void collectWord() {
     text.append(currentChar);
     fetch();
   }
+}
+
+// The latest piece (nextPiece): a stretch of sourceBuffer, or tokenText.
+std::string_view piece;
+
+// Makes sourceBuffer[at] the current byte, as fetching it would, with the lexical state after it.
+void becomeCurrent(std::size_t at, bool comment, bool string) {
+  currentChar = sourceBuffer[at];
+  bufferPos = at + 1 == bufferCount ? 0 : static_cast<uint16_t>(at + 2);
+  commentOpen = comment;
+  stringOpen = string;
+}
+
+// The lexical state after a byte that follows code.
+void enterFromCode(uint8_t byte, bool& comment, bool& string) {
+  if (byte == '{') comment = true;
+  if (byte == '\'') string = true;
+}
+
+// Gathers, from the current byte on, the bytes of consecutive plain tokens that lie wholly in the
+// current block, or takes one reserved word. It stops at the block's last byte, which only
+// nextToken hands on, so that the next block is read exactly when nextToken would read it.
+// Returns false when it gathered nothing: the next token is then left to nextToken.
+bool gatherInBlock() {
+  const std::size_t last = bufferCount - 1u;  // the block's last byte
+  const std::size_t start = bufferPos - 2u;   // the current byte
+  std::size_t at = start;
+  bool comment = commentOpen, string = stringOpen;
+  while (at < last) {
+    std::size_t next;
+    if (comment || string) {
+      // Every byte up to the one that closes is a token of its own and changes nothing.
+      const uint8_t closer = comment ? '}' : '\'';
+      const void* found = std::memchr(sourceBuffer + at + 1, closer, last - at);
+      if (found == nullptr) {
+        at = last;
+        break;
+      }
+      next = static_cast<const uint8_t*>(found) - sourceBuffer;
+      comment = string = false;
+    } else if (startsWord(sourceBuffer[at])) {
+      std::size_t end = block_bits::firstNonWord(at + 1);
+      // A word that may go on in the next block, or a long one, is nextToken's.
+      if (end > last || end - at > String255::capacity) break;
+      if (isReservedWord(sourceBuffer + at, end - at)) {
+        if (at > start) break;  // the plain bytes before it come first
+        piece = std::string_view(reinterpret_cast<const char*>(sourceBuffer + at), end - at);
+        latestClass = TokenClass::Reserved;
+        enterFromCode(sourceBuffer[end], comment, string);
+        becomeCurrent(end, comment, string);
+        return true;
+      }
+      // The bytes after the word up to the next special one are single bytes of code.
+      next = block_bits::firstSpecial(end, last);
+      enterFromCode(sourceBuffer[next], comment, string);
+    } else {
+      // A single byte of code, and the bytes after it that begin nothing either.
+      next = block_bits::firstSpecial(at + 1, last);
+      enterFromCode(sourceBuffer[next], comment, string);
+    }
+    at = next;
+  }
+  if (at == start) return false;
+  piece = std::string_view(reinterpret_cast<const char*>(sourceBuffer + start), at - start);
+  latestClass = TokenClass::Plain;
+  becomeCurrent(at, comment, string);
+  return true;
 }
 
 }  // namespace
@@ -186,7 +265,7 @@ void readWord() {
 }
 
 void classifyWord() {
-  if (isReservedWord(text)) latestClass = TokenClass::Reserved;
+  if (isReservedWord(text.bytes(), text.length())) latestClass = TokenClass::Reserved;
 }
 
 void nextToken() {
@@ -209,6 +288,16 @@ void nextToken() {
   text.clear();
   text.append(currentChar);
   fetch();
+}
+
+void nextPiece() {
+  if (!ended && !wordGoesOn && bufferPos != 0 && gatherInBlock()) return;
+  nextToken();
+  piece = text.view();
+}
+
+std::string_view pieceText() {
+  return piece;
 }
 
 const String255& tokenText() {

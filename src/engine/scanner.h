@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dos_files.h"
 #include "platform/short_string.h"
@@ -21,7 +22,17 @@ void clearLexicalState();  // inString and inComment cleared
 void fetchChar();
 void readWord();
 void classifyWord();
+// The next word (Reserved or Plain), single byte (Plain) or EndOfSource. A word longer than 255
+// bytes loses nothing: it comes as Plain tokens of at most 255 bytes each, never Reserved.
 void nextToken();
+
+// The listing's way through a file: each piece is either a run of consecutive Plain tokens
+// joined (tokenClass Plain), one Reserved token, or EndOfSource. Writing the pieces one after
+// another, each Reserved one between emphasis requests, gives exactly what writing every token
+// of nextToken gives, with the same block reads at the same points, in fewer output statements.
+// pieceText stays valid until the next call.
+void nextPiece();
+std::string_view pieceText();
 
 const String255& tokenText();
 TokenClass tokenClass();

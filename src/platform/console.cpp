@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <cstring>
+
 #include "platform/runtime.h"
 
 namespace console {
@@ -9,36 +11,60 @@ namespace {
 constexpr int MaxSide = 255;
 constexpr uint8_t Blank = 32;
 
-Cell cells[MaxSide * MaxSide];
+// Characters and attributes are kept apart, so that drawing a run is a copy and a fill, and a
+// renderer reads a row's characters as plain text.
+// Each stored row takes Stride bytes, so that a row is blanked with a fixed number of stores.
+constexpr int Stride = 256;
+alignas(16) uint8_t characters[MaxSide * Stride];
+alignas(16) uint8_t attributes[MaxSide * Stride];
+uint8_t extents[MaxSide];  // per stored row: columns at or beyond it were not drawn
 uint8_t columns = 80;
 uint8_t rows = 25;
-uint8_t ringTop = 0;  // the storage row that shows as screen row 0
+uint8_t ringTop = 0;  // the stored row that shows as screen row 0
 Point cursorAt{0, 0};
 uint8_t attribute = 7;
 uint8_t startAttribute = 7;
 uint8_t mode = 2;
 Renderer* renderer = nullptr;
+// The cursor's row, kept at hand for drawing: updated whenever the cursor changes rows or the
+// ring turns.
+uint8_t* cursorCharacters = characters;
+uint8_t* cursorAttributes = attributes;
+uint8_t* cursorExtent = extents;
+bool tellDrawnText = false;  // the renderer wants textDrawn
 
 // The bytes the console acts on instead of drawing them: 7, 8, 10 and 13.
 constexpr uint32_t ControlMask = (1u << 7) | (1u << 8) | (1u << 10) | (1u << 13);
-inline bool isControl(uint8_t byte) {
+constexpr bool isControl(uint8_t byte) {
   return byte < 14 && ((ControlMask >> byte) & 1u) != 0;
 }
 
-inline Cell* rowCells(int row) {
+inline int storedRow(int row) {
   int stored = ringTop + row;
-  if (stored >= rows) stored -= rows;
-  return cells + stored * columns;
+  return stored >= rows ? stored - rows : stored;
 }
 
-void fillRow(Cell* row, uint8_t withAttribute) {
-  for (int c = 0; c < columns; ++c) row[c] = Cell{Blank, withAttribute};
+void followCursorRow() {
+  int stored = storedRow(cursorAt.row);
+  cursorCharacters = characters + stored * Stride;
+  cursorAttributes = attributes + stored * Stride;
+  cursorExtent = extents + stored;
+}
+
+void blankRow(int stored, uint8_t withAttribute) {
+  uint8_t* toCharacters = characters + stored * Stride;
+  uint8_t* toAttributes = attributes + stored * Stride;
+  // The whole stride, a size known here, so that it is a few wide stores.
+  std::memset(toCharacters, Blank, Stride);
+  std::memset(toAttributes, withAttribute, Stride);
+  extents[stored] = 0;
 }
 
 void scrollUp() {
   if (renderer) renderer->windowScrolling();
   ringTop = static_cast<uint8_t>(ringTop + 1 == rows ? 0 : ringTop + 1);
-  fillRow(rowCells(rows - 1), attribute);
+  blankRow(storedRow(rows - 1), attribute);
+  followCursorRow();
   if (renderer) renderer->windowScrolled(attribute);
 }
 
@@ -47,6 +73,7 @@ void lineFeed() {
     scrollUp();
   } else {
     ++cursorAt.row;
+    followCursorRow();
   }
 }
 
@@ -67,33 +94,73 @@ void act(uint8_t byte) {
   }
 }
 
-// Draws a run of bytes that holds no control byte and fits on the cursor's row.
-void drawRun(const uint8_t* bytes, int count) {
-  Cell* row = rowCells(cursorAt.row) + cursorAt.column;
-  for (int i = 0; i < count; ++i) row[i] = Cell{bytes[i], attribute};
-  if (renderer) renderer->textDrawn(cursorAt, bytes, static_cast<std::size_t>(count), attribute);
-  int next = cursorAt.column + count;
-  if (next >= columns) {
+// The bytes the console acts on, as a table: one load per byte.
+constexpr struct ControlTable {
+  bool acts[256] = {};
+  constexpr ControlTable() {
+    for (int b = 0; b < 256; ++b) acts[b] = isControl(static_cast<uint8_t>(b));
+  }
+} Controls;
+
+constexpr uint64_t Ones = 0x0101010101010101ULL;
+constexpr uint64_t Highs = 0x8080808080808080ULL;
+
+// True when none of the eight bytes is one the console acts on (7, 8, 10, 13).
+inline bool noControlIn(uint64_t bytes) {
+  if (((bytes - Ones * 14) & ~bytes & Highs) == 0) return true;  // no byte below 14 at all
+  auto hasZero = [](uint64_t v) { return (v - Ones) & ~v & Highs; };
+  return (hasZero(bytes ^ (Ones * 7)) | hasZero(bytes ^ (Ones * 8)) | hasZero(bytes ^ (Ones * 10)) |
+          hasZero(bytes ^ (Ones * 13))) == 0;
+}
+
+// Draws the bytes from p on up to the first byte the console acts on, the end of the text or
+// the row's right edge, whichever comes first; returns where it stopped. Plain text is copied
+// eight bytes at a time.
+const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
+  const int column = cursorAt.column;
+  const int room = columns - column;
+  const uint8_t* stop = end - p > room ? p + room : end;
+  uint8_t* toCharacter = cursorCharacters + column;
+  uint8_t* toAttribute = cursorAttributes + column;
+  const uint8_t drawIn = attribute;
+  const uint64_t drawInEight = Ones * drawIn;
+  const uint8_t* start = p;
+  while (stop - p >= 8) {
+    uint64_t eight;
+    std::memcpy(&eight, p, 8);
+    if (!noControlIn(eight)) break;
+    std::memcpy(toCharacter, &eight, 8);
+    std::memcpy(toAttribute, &drawInEight, 8);
+    p += 8;
+    toCharacter += 8;
+    toAttribute += 8;
+  }
+  while (p != stop && !Controls.acts[*p]) {
+    *toCharacter++ = *p++;
+    *toAttribute++ = drawIn;
+  }
+  const int next = column + static_cast<int>(p - start);
+  if (next > *cursorExtent) *cursorExtent = static_cast<uint8_t>(next);
+  if (tellDrawnText) {
+    renderer->textDrawn(cursorAt, start, static_cast<std::size_t>(p - start), drawIn);
+  }
+  if (next == columns) {
     cursorAt.column = 0;
     lineFeed();
   } else {
     cursorAt.column = static_cast<uint8_t>(next);
   }
+  return p;
 }
 
 void write(const uint8_t* p, const uint8_t* end) {
   if (runtime::breakPending()) runtime::endWithBreak();
-  while (p < end) {
-    if (isControl(*p)) {
+  while (p != end) {
+    if (Controls.acts[*p]) {
       act(*p++);
-      continue;
+    } else {
+      p = drawRun(p, end);
     }
-    const uint8_t* limit =
-        end - p > columns - cursorAt.column ? p + (columns - cursorAt.column) : end;
-    const uint8_t* q = p + 1;
-    while (q < limit && !isControl(*q)) ++q;
-    drawRun(p, static_cast<int>(q - p));
-    p = q;
   }
 }
 
@@ -108,12 +175,14 @@ void initConsole(const Setup& setup, Renderer* newRenderer) {
   startAttribute = setup.startupAttribute & 0x7F;
   attribute = startAttribute;
   mode = setup.videoMode;
-  renderer = newRenderer;
-  for (int r = 0; r < rows; ++r) fillRow(rowCells(r), startAttribute);
+  setRenderer(newRenderer);
+  for (int r = 0; r < rows; ++r) blankRow(r, startAttribute);
+  followCursorRow();
 }
 
 void setRenderer(Renderer* newRenderer) {
   renderer = newRenderer;
+  tellDrawnText = renderer != nullptr && renderer->wantsDrawnText();
 }
 
 Point windowMin() {
@@ -131,12 +200,20 @@ uint8_t screenRows() {
 
 Cell cellAt(Point where) {
   if (where.column >= columns || where.row >= rows) return Cell{Blank, startAttribute};
-  return rowCells(where.row)[where.column];
+  int offset = storedRow(where.row) * Stride + where.column;
+  return Cell{characters[offset], attributes[offset]};
 }
 
-const Cell* screenRow(uint8_t row) {
-  return rowCells(row < rows ? row : rows - 1);
+const uint8_t* rowCharacters(uint8_t row) {
+  return characters + storedRow(row < rows ? row : rows - 1) * Stride;
 }
+const uint8_t* rowAttributes(uint8_t row) {
+  return attributes + storedRow(row < rows ? row : rows - 1) * Stride;
+}
+uint8_t rowExtent(uint8_t row) {
+  return extents[storedRow(row < rows ? row : rows - 1)];
+}
+
 Point cursor() {
   return cursorAt;
 }
@@ -171,14 +248,16 @@ void consoleEndLine() {
 void clearWindow() {
   if (renderer) renderer->windowClearing();
   ringTop = 0;
-  for (int r = 0; r < rows; ++r) fillRow(rowCells(r), attribute);
+  for (int r = 0; r < rows; ++r) blankRow(r, attribute);
   cursorAt = Point{0, 0};
+  followCursorRow();
   if (renderer) renderer->windowCleared(attribute);
 }
 
 void moveCursor(uint8_t column, uint8_t row) {
   if (column < 1 || row < 1 || column > columns || row > rows) return;
   cursorAt = Point{static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1)};
+  followCursorRow();
 }
 
 uint8_t cursorColumn() {

@@ -32,6 +32,9 @@ struct Cell {
 class Renderer {
  public:
   virtual ~Renderer() = default;
+  // False for a renderer that reads rows only when they are finished: textDrawn is then not
+  // called. Asked when the renderer is installed.
+  virtual bool wantsDrawnText() const { return true; }
   // `count` bytes were drawn on one row from `where` on, all in `attribute`.
   virtual void textDrawn(Point where, const uint8_t* bytes, std::size_t count,
                          uint8_t attribute) = 0;
@@ -66,8 +69,12 @@ Point windowMax();
 uint8_t screenColumns();
 uint8_t screenRows();
 Cell cellAt(Point where);
-// The cells of one screen row, screenColumns() of them.
-const Cell* screenRow(uint8_t row);
+// One screen row's characters and attributes, screenColumns() of each.
+const uint8_t* rowCharacters(uint8_t row);
+const uint8_t* rowAttributes(uint8_t row);
+// Every character of the row from this column on is a blank (32) that was never drawn since the
+// row was last blanked: a renderer need not look further.
+uint8_t rowExtent(uint8_t row);
 Point cursor();  // 0-based screen position
 
 uint8_t textAttribute();

@@ -79,8 +79,9 @@ int writeAll(const TextChannel& channel, const uint8_t* bytes, std::size_t count
     } else if (n == 0) {
       return EIO;
     } else if (errno == EAGAIN) {
+      // A pipe or terminal that is not taking bytes: wait for it, but let Ctrl-C end the wait.
       pollfd ready{channel.descriptor, POLLOUT, 0};
-      poll(&ready, 1, -1);
+      if (poll(&ready, 1, -1) < 0 && errno == EINTR) runtime::checkBreak();
     } else if (errno != EINTR) {
       return errno;
     }
@@ -184,28 +185,30 @@ void createTextChannel(TextChannel& channel, std::string_view name) {
   channel.device = st.st_dev;
   channel.inode = st.st_ino;
   channel.mayRaiseSigpipe = false;
-  if (!channel.isDiskFile) {
-    // Opened without waiting; writes wait for the device or the reader as usual.
+  channel.discardsOutput = S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
+  if (!channel.isDiskFile && S_ISCHR(st.st_mode) && major(st.st_rdev) == LP_MAJOR) {
+    // A parallel printer reports a fault (out of paper, off line) at once instead of retrying,
+    // and waits while it prints: its driver cannot be polled.
+    ioctl(fd, LPABORT, 1);
     int current = fcntl(fd, F_GETFL);
     if (current >= 0) fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
-    // A parallel printer reports a fault (out of paper, off line) at once instead of retrying.
-    if (S_ISCHR(st.st_mode) && major(st.st_rdev) == LP_MAJOR) ioctl(fd, LPABORT, 1);
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-      struct sigaction current_action;
-      channel.mayRaiseSigpipe =
-          sigaction(SIGPIPE, nullptr, &current_action) != 0 || current_action.sa_handler != SIG_IGN;
-    }
+  }
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    struct sigaction action;
+    channel.mayRaiseSigpipe =
+        sigaction(SIGPIPE, nullptr, &action) != 0 || action.sa_handler != SIG_IGN;
   }
   channel.nextOpen = openChannels;
   openChannels = &channel;
   setIoResult(0);
 }
 
-void channelWrite(TextChannel& channel, std::string_view text) {
+void writeStatement(TextChannel& channel, std::string_view text) {
   runtime::checkBreak();
   if (!channel.isOpen) runtime::failIoCheck(103, runtime::CheckPlace::ChannelWrite);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   std::size_t count = text.size();
+  if (channel.discardsOutput) return;
   if (!channel.isDiskFile) {
     if (int error = writeAll(channel, bytes, count))
       runtime::failIoCheck(writeFailureCode(channel, error), runtime::CheckPlace::ChannelWrite);

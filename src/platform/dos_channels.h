@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "platform/runtime.h"
 #include "platform/short_string.h"
 
 namespace dos {
@@ -14,6 +16,7 @@ struct TextChannel {
   bool isOpen = false;
   bool isDiskFile = false;       // buffered; devices and pipes are written at every statement
   bool mayRaiseSigpipe = false;  // a pipe or socket: a write to a closed one gives EPIPE
+  bool discardsOutput = false;   // /dev/null: a write there can neither fail nor be seen
   uint64_t device = 0;           // Linux identity of what was opened
   uint64_t inode = 0;
   static constexpr std::size_t BufferSize = 64 * 1024;
@@ -32,7 +35,19 @@ void createTextChannel(TextChannel& channel, std::string_view name);
 // One output statement: on a device or a pipe its bytes are written before it returns, on a
 // disk file they are buffered. A failure ends the run through the I/O check: 101 on a disk
 // file, 150 plus the critical-error number on a device or pipe, 103 when not open.
-void channelWrite(TextChannel& channel, std::string_view text);
+void writeStatement(TextChannel& channel, std::string_view text);
+// A statement that leaves room in an open disk file's buffer is a copy into it; everything else
+// (a device, a pending break, a statement that fills the buffer) is written as writeStatement
+// says.
+inline void channelWrite(TextChannel& channel, std::string_view text) {
+  if (channel.isDiskFile && channel.isOpen && !runtime::breakPending() &&
+      text.size() < TextChannel::BufferSize - channel.buffered) {
+    std::memcpy(channel.buffer + channel.buffered, text.data(), text.size());
+    channel.buffered += text.size();
+    return;
+  }
+  writeStatement(channel, text);
+}
 void channelWrite(TextChannel& channel, uint8_t byte);
 template <std::size_t N>
 void channelWrite(TextChannel& channel, const ShortString<N>& text) {

@@ -19,7 +19,8 @@ inline char* directoryReadBuffer() {
 constexpr std::size_t DirectoryReadBufferSize = 32 * 1024;
 
 // Calls visit(name, type) for every entry of the open directory `fd` from its start; `type` is
-// the entry's DT_ value (DT_UNKNOWN when the file system does not tell). Returns 0 or the Linux
+// the entry's DT_ value (DT_UNKNOWN when the file system does not tell). A byte 0 follows the
+// name, so name.data() may go to Linux calls as it is. Returns 0 or the Linux
 // error that stopped the read.
 template <typename Visit>
 int forEachEntry(int fd, Visit&& visit) {

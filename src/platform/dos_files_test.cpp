@@ -20,7 +20,10 @@ using testing_support::TempDir;
 
 class ByteFiles : public ::testing::Test {
  protected:
-  void SetUp() override { dos::initDosServices(); }
+  void SetUp() override {
+    runtime::initRuntime();
+    dos::initDosServices();
+  }
   void TearDown() override { dos::initDosServices(); }
   ShortString<79> name(const std::string& relative) const {
     return ShortString<79>(root.path() + "\\" + relative);

@@ -154,6 +154,8 @@ uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
   std::size_t cut = dosPath.size();
   while (cut > 0 && !isPathSeparator(dosPath[cut - 1])) --cut;
   lastComponent.assign(dosPath.substr(cut));
+  // Linux names hold no byte 0: a name with one cannot be made.
+  if (lastComponent.find('\0') != std::string::npos) return 3;
   std::string_view directoryPart = dosPath.substr(0, cut);
   if (directoryPart.empty()) {
     linuxDirectory.assign(1, '.');

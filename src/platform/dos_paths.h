@@ -35,8 +35,8 @@ uint8_t lowerCaseLetter(uint8_t byte);
 uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath);
 
 // Resolves the directory part of a DOS path ("." when there is none) and gives the last
-// component as written. 3 when the directory is missing or not a directory or the path has a
-// drive prefix.
+// component as written. 3 when the directory is missing or not a directory, the path has a
+// drive prefix or the last component holds a byte 0.
 uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
                       std::string& lastComponent);
 

@@ -22,17 +22,20 @@ namespace dos {
 
 namespace {
 
-constexpr std::size_t BatchSize = 256;
+constexpr std::size_t BatchSize = 1024;
 constexpr std::size_t SearchSlots = 4;
 constexpr std::size_t NameCapacity = 255;
 
+// A directory entry's name, kept with a terminating byte 0 for the Linux calls.
 struct Name {
   uint8_t length = 0;
-  char bytes[NameCapacity];
+  char bytes[NameCapacity + 1];
   std::string_view view() const { return std::string_view(bytes, length); }
+  const char* terminated() const { return bytes; }
   void assign(std::string_view text) {
     length = static_cast<uint8_t>(text.size());
     std::memcpy(bytes, text.data(), text.size());
+    bytes[text.size()] = '\0';
   }
 };
 
@@ -129,10 +132,10 @@ bool entryMode(int directoryFd, std::string_view name, unsigned char type, mode_
     default:
       break;
   }
-  std::string nameText(name);
+  // Directory entry names end in a byte 0.
   struct stat st;
-  if (fstatat(directoryFd, nameText.c_str(), &st, 0) != 0 &&
-      fstatat(directoryFd, nameText.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+  if (fstatat(directoryFd, name.data(), &st, 0) != 0 &&
+      fstatat(directoryFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return false;
   mode = st.st_mode;
   return true;
@@ -205,15 +208,14 @@ bool advance(SearchRecord::State& state, SearchRecord& record) {
     const Name& name = state.batch[state.order[state.next++]];
     state.last = name;
     state.started = true;
-    std::string nameText(name.view());
     struct stat st;
-    if (fstatat(state.directoryFd, nameText.c_str(), &st, 0) != 0 &&
-        fstatat(state.directoryFd, nameText.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(state.directoryFd, name.terminated(), &st, 0) != 0 &&
+        fstatat(state.directoryFd, name.terminated(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       continue;  // removed since the directory was read
     uint8_t attributes = specialAttributes(name.view(), st.st_mode);
     if (!foundWith(attributes, state.mask)) continue;  // replaced since the directory was read
     if (S_ISREG(st.st_mode)) attributes |= Archive;
-    if (mayNotWrite(state.directoryFd, nameText.c_str())) attributes |= ReadOnly;
+    if (mayNotWrite(state.directoryFd, name.terminated())) attributes |= ReadOnly;
     record.name = name.view();
     record.attributes = attributes;
     record.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;

@@ -210,7 +210,7 @@ TEST_F(Search, ListsAHugeDirectoryInByteOrderAndKeepsTheNameAsStored) {
 }
 
 TEST_F(Search, SurvivesEntriesComingAndGoingDuringTheListing) {
-  for (int i = 0; i < 1200; ++i) root.write(numbered("n", 1000 + i), "");
+  for (int i = 0; i < 3000; ++i) root.write(numbered("n", 1000 + i), "");
   std::set<std::string> removed;
   Names got;
   dos::SearchRecord record;
@@ -219,7 +219,7 @@ TEST_F(Search, SurvivesEntriesComingAndGoingDuringTheListing) {
   while (dos::dosError() == 0) {
     got.push_back(record.name.str());
     // Remove names ahead of the search and add new ones on both sides of it.
-    std::string ahead = numbered("n", 1000 + (step * 37) % 1200);
+    std::string ahead = numbered("n", 1000 + (step * 37) % 3000);
     if (ahead > got.back() && unlink(root.join(ahead).c_str()) == 0) removed.insert(ahead);
     root.write(numbered("m", step), "");
     root.write(numbered("z", step), "");
@@ -230,7 +230,7 @@ TEST_F(Search, SurvivesEntriesComingAndGoingDuringTheListing) {
   EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
   EXPECT_EQ(std::adjacent_find(got.begin(), got.end()), got.end());
   for (const auto& name : got) EXPECT_EQ(removed.count(name), 0u) << name;
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     std::string name = numbered("n", 1000 + i);
     if (!removed.count(name)) {
       EXPECT_TRUE(std::binary_search(got.begin(), got.end(), name)) << name;

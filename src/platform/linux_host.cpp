@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/input.h>
 #include <linux/kd.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -35,11 +36,16 @@ void onInterrupt(int) {
   runtime::requestBreak();
 }
 
+// Writes every byte. A standard output left non-blocking by another program is waited for.
 bool writeAll(int descriptor, const char* bytes, std::size_t count, int& error) {
   while (count > 0) {
     ssize_t n = write(descriptor, bytes, count);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd ready{descriptor, POLLOUT, 0};
+        if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       error = errno;
       return false;
     }
@@ -129,15 +135,12 @@ console::Setup LinuxHost::consoleSetup() {
   setup.rows = size.rows;
   int column = 0, row = 0;
   bool answered = askCursorPosition(STDOUT_FILENO, CursorAnswerWait, column, row);
-  if (answered) {
-    setup.cursor.column = static_cast<uint8_t>(column < 1              ? 0
-                                               : column > size.columns ? size.columns - 1
-                                                                       : column - 1);
-    setup.cursor.row = static_cast<uint8_t>(row < 1           ? 0
-                                            : row > size.rows ? size.rows - 1
-                                                              : row - 1);
+  // An answer beyond the screen kept here (a terminal wider or taller than 255) counts as none.
+  if (answered && column >= 1 && column <= size.columns && row >= 1 && row <= size.rows) {
+    setup.cursor = console::Point{static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1)};
   } else {
-    setup.cursor.row = static_cast<uint8_t>(size.rows - 1);
+    answered = false;
+    setup.cursor = console::Point{0, static_cast<uint8_t>(size.rows - 1)};
   }
   renderer_ = &terminal_;
   // The model is set up after this returns; the renderer starts from the same facts.

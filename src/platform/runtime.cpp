@@ -8,9 +8,13 @@
 
 namespace runtime {
 
+namespace detail {
+volatile std::sig_atomic_t breakRequested = 0;
+}  // namespace detail
+using detail::breakRequested;
+
 namespace {
 
-volatile std::sig_atomic_t breakRequested = 0;
 // Set once the run has begun to end through a failed check, so that a failure while finishing
 // the screen or writing the report ends the run instead of coming back here.
 bool failing = false;
@@ -21,6 +25,14 @@ bool finishScreen(uint8_t& code) {
   code = 0;
   if (!platform::hasHost()) return true;
   return platform::host().finishScreen(code);
+}
+
+// Whether the cursor's row holds anything but blanks from the cursor to its end.
+bool textFromCursorOn() {
+  console::Point at = console::cursor();
+  for (; at.column < console::screenColumns(); ++at.column)
+    if (console::cellAt(at).character != ' ') return true;
+  return false;
 }
 
 char hexDigit(uint32_t value) {
@@ -46,6 +58,13 @@ std::string_view runtimeReport(uint8_t code, CheckPlace place, char (&buffer)[40
   buffer[n++] = '\r';
   buffer[n++] = '\n';
   return std::string_view(buffer, n);
+}
+
+void showScreen() {
+  if (!platform::hasHost()) return;
+  if (uint8_t code = 0; !platform::host().flushScreen(code)) {
+    failIoCheck(code, CheckPlace::ConsoleWrite);
+  }
 }
 
 void initRuntime() {
@@ -76,10 +95,6 @@ void failIoCheck(uint8_t code, CheckPlace place) {
   throw ProgramExit{code};
 }
 
-bool breakPending() {
-  return breakRequested != 0;
-}
-
 // Called from the signal handler: nothing but the flag.
 void requestBreak() {
   breakRequested = 1;
@@ -91,6 +106,9 @@ void checkBreak() {
 
 void endWithBreak() {
   breakRequested = 0;
+  // "^C" stands at the cursor, but never over text already drawn on its row: a break between
+  // the CR and the LF of a line end would otherwise overwrite the first bytes of that line.
+  if (textFromCursorOn()) console::consoleEndLine();
   console::consoleWrite(std::string_view("^C"));
   console::consoleEndLine();
   exitProgram(255);

@@ -2,6 +2,7 @@
 // Ctrl-C (the PC's Ctrl-Break).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string_view>
 
@@ -24,21 +25,33 @@ enum class CheckPlace : uint32_t {
 };
 
 // Ends the run with `status`: disk channels are written out, the renderer finishes the screen,
-// then ProgramExit is thrown.
+// then ProgramExit is thrown. When one of those final writes fails the run ends through the
+// I/O check instead, with that write's code: never with a status that claims success.
 [[noreturn]] void exitProgram(uint8_t status);
 
 // A failed I/O check: the run-time report "Runtime error NNN at XXXX:XXXX." CR LF goes straight
 // to standard output (after the transcript's rows), and the run ends with `code` as status.
+// A failure while doing so (standard output gone) only ends the run, with the same code.
 [[noreturn]] void failIoCheck(uint8_t code, CheckPlace place);
 
 // Ctrl-C: the signal handler only notes it. At the next console output the console shows "^C"
 // and a line end and the run ends with 255; a file operation that notices it ends the run too.
-bool breakPending();
+namespace detail {
+extern volatile std::sig_atomic_t breakRequested;
+}
+inline bool breakPending() {
+  return detail::breakRequested != 0;
+}
 void requestBreak();
-// Ends the run with 255 when a break is pending (file operations call this).
+// Ends the run with 255, after "^C" and a line end, when a break is pending (file operations
+// call this).
 void checkBreak();
 // The console's side of a pending break: "^C" and a line end on the console, then status 255.
 [[noreturn]] void endWithBreak();
+
+// Everything the screen's renderer holds is written out now (before a wait, for instance);
+// a failed write ends the run through the I/O check.
+void showScreen();
 
 // Back to the start: no break pending, no exit in progress. The platform's start-up calls it.
 void initRuntime();

@@ -15,10 +15,7 @@ void toneOff() {
 
 void pause(uint16_t milliseconds) {
   if (!platform::hasHost()) return;
-  // What the screen holds is shown before the wait, not after it.
-  uint8_t code = 0;
-  if (!platform::host().flushScreen(code))
-    runtime::failIoCheck(code, runtime::CheckPlace::ConsoleWrite);
+  runtime::showScreen();  // what the screen holds is shown before the wait, not after it
   platform::host().pause(milliseconds);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/transcript_renderer.h"
 
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace platform {
@@ -11,20 +13,44 @@ inline bool isBlank(uint8_t character) {
   return character == 32 || character == 0;
 }
 
-int lineLength(const console::Cell* cells, int columns) {
-  while (columns > 0 && isBlank(cells[columns - 1].character)) --columns;
-  return columns;
+int lineLength(uint8_t row) {
+  const uint8_t* characters = console::rowCharacters(row);
+  int length = console::rowExtent(row);
+  while (length > 0 && isBlank(characters[length - 1])) --length;
+  return length;
 }
 
 }  // namespace
 
+// True when all eight bytes are printable ASCII (32 to 126), which stand for themselves.
+inline bool allPlain(uint64_t bytes) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  constexpr uint64_t Highs = 0x8080808080808080ULL;
+  uint64_t below32 = (bytes - Ones * 32) & ~bytes;
+  uint64_t above126 = (bytes + Ones) | bytes;
+  return ((below32 | above126) & Highs) == 0;
+}
+
 void TranscriptRenderer::writeRow(uint8_t row) {
-  const console::Cell* cells = console::screenRow(row);
-  int length = lineLength(cells, console::screenColumns());
+  const uint8_t* characters = console::rowCharacters(row);
+  int length = lineLength(row);
   char* out = output_.reserve(static_cast<std::size_t>(length) * 3 + 1);
   char* start = out;
-  for (int c = 0; c < length; ++c) {
-    const cp437::Utf8& glyph = cp437::utf8Table[cells[c].character];
+  int c = 0;
+  while (c < length) {
+    uint64_t eight;
+    if (length - c >= 8 && (std::memcpy(&eight, characters + c, 8), allPlain(eight))) {
+      std::memcpy(out, &eight, 8);
+      out += 8;
+      c += 8;
+      continue;
+    }
+    uint8_t character = characters[c++];
+    if (static_cast<uint8_t>(character - 32) < 95) {
+      *out++ = static_cast<char>(character);
+      continue;
+    }
+    const cp437::Utf8& glyph = cp437::utf8Table[character];
     out[0] = glyph.bytes[0];
     out[1] = glyph.bytes[1];
     out[2] = glyph.bytes[2];
@@ -36,9 +62,7 @@ void TranscriptRenderer::writeRow(uint8_t row) {
 
 void TranscriptRenderer::writeScreen() {
   int last = console::screenRows() - 1;
-  while (last >= 0 &&
-         lineLength(console::screenRow(static_cast<uint8_t>(last)), console::screenColumns()) == 0)
-    --last;
+  while (last >= 0 && lineLength(static_cast<uint8_t>(last)) == 0) --last;
   for (int row = 0; row <= last; ++row) writeRow(static_cast<uint8_t>(row));
 }
 

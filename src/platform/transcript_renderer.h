@@ -13,6 +13,7 @@ class TranscriptRenderer : public console::Renderer {
  public:
   explicit TranscriptRenderer(ScreenOutput& output) : output_(output) {}
 
+  bool wantsDrawnText() const override { return false; }
   void textDrawn(console::Point, const uint8_t*, std::size_t, uint8_t) override {}
   void windowScrolling() override { writeRow(0); }
   void windowScrolled(uint8_t) override {}

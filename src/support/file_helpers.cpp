@@ -13,6 +13,7 @@ uint8_t lastCode = 0;
 
 // Read access, other processes may not write.
 constexpr uint8_t SourceOpenMode = 32;
+constexpr uint8_t PathNotFound = 3;
 // Every attribute bit: entries of every kind count for anyMatch.
 constexpr uint8_t AnyEntry = 63;
 
@@ -85,6 +86,12 @@ bool openTextForWriting(dos::TextChannel& channel, const String255& name) {
 }
 
 bool openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t recordSize) {
+  // A name longer than a path can be is refused, never cut: the shortened name could be another
+  // file.
+  if (name.length() > ShortString<79>::capacity) {
+    file.recordSize = recordSize;
+    return recordOutcome(PathNotFound);
+  }
   dos::openByteFile(file, ShortString<79>(name));
   // Set whether or not the open succeeded: later block reads count records of this size.
   file.recordSize = recordSize;

@@ -4,9 +4,18 @@
 
 #include <string>
 
+#include "platform/dos_files.h"
+#include "platform/dos_services.h"
+#include "support/temp_dir.h"
+
 namespace {
 
+dos::ByteFile testFile;  // large: a module-level variable, as the program keeps it
+
 using file_helpers::errorText;
+using file_helpers::lastErrorCode;
+using file_helpers::lastErrorText;
+using testing_support::TempDir;
 
 TEST(ErrorText, NamesEveryKnownCodeAndNumbersTheRest) {
   const struct {
@@ -48,6 +57,101 @@ TEST(ErrorText, NamesEveryKnownCodeAndNumbersTheRest) {
   };
   for (const auto& row : table)
     EXPECT_EQ(errorText(static_cast<uint8_t>(row.code)).view(), row.text) << row.code;
+}
+
+class FileHelpersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dos::initDosServices();
+    file_helpers::initFileHelpers();
+  }
+  TempDir dir;
+};
+
+TEST_F(FileHelpersTest, StartUpClearsTheCodeAndOpensSourcesDenyingWrite) {
+  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, String255(dir.join("none")), 1));
+  EXPECT_EQ(lastErrorCode(), 2);
+  file_helpers::initFileHelpers();
+  EXPECT_EQ(lastErrorCode(), 0);
+  EXPECT_EQ(lastErrorText().view(), "No error");
+  EXPECT_EQ(dos::fileMode(), 32);
+}
+
+TEST_F(FileHelpersTest, OpenBytesForReadingSetsTheRecordSizeEitherWay) {
+  std::string path = dir.write("MAIN.PAS", std::string(5000, 'x'));
+  ASSERT_TRUE(file_helpers::openBytesForReading(testFile, String255(path), 1));
+  EXPECT_EQ(testFile.recordSize, 1);
+  EXPECT_EQ(lastErrorCode(), 0);
+  // Record size 1: a block of 2048 records is 2048 bytes, and the last block is short.
+  static uint8_t block[4096];
+  uint16_t got = 0;
+  dos::readBlock(testFile, block, 2048, got);
+  EXPECT_FALSE(file_helpers::ioFailed());
+  EXPECT_EQ(got, 2048);
+  dos::readBlock(testFile, block, 2048, got);
+  dos::readBlock(testFile, block, 2048, got);
+  EXPECT_EQ(got, 5000 - 4096);
+  EXPECT_FALSE(file_helpers::ioFailed());
+  EXPECT_EQ(lastErrorCode(), 0);
+  dos::closeByteFile(testFile);
+
+  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, String255(dir.join("gone.pas")), 7));
+  EXPECT_EQ(testFile.recordSize, 7);
+  EXPECT_EQ(lastErrorText().view(), "File not found");
+  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, String255(dir.join("no/x.pas")), 1));
+  EXPECT_EQ(lastErrorText().view(), "Path not found");
+}
+
+TEST_F(FileHelpersTest, NameLongerThanAPathIsRefusedNotCut) {
+  // The first 79 bytes name a file that exists; the whole name does not.
+  std::string cut = dir.path() + "/";
+  cut += std::string(79 - cut.size(), 'n');
+  dir.write(cut.substr(dir.path().size() + 1), "another file");
+  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, String255(cut + ".pas"), 1));
+  EXPECT_EQ(lastErrorText().view(), "Path not found");
+  EXPECT_EQ(testFile.recordSize, 1);
+  EXPECT_TRUE(file_helpers::openBytesForReading(testFile, String255(cut), 1));
+  dos::closeByteFile(testFile);
+}
+
+TEST_F(FileHelpersTest, IoFailedReadsTheCodeOnce) {
+  dos::setIoResult(100);
+  EXPECT_TRUE(file_helpers::ioFailed());
+  EXPECT_EQ(lastErrorText().view(), "Disk read error");
+  EXPECT_FALSE(file_helpers::ioFailed());  // reading the result cleared it
+  EXPECT_EQ(lastErrorCode(), 0);
+}
+
+TEST_F(FileHelpersTest, AnyMatchCountsEntriesOfEveryKind) {
+  dir.makeDirectory("only.dir");
+  dir.write(".hidden.pas", "x");
+  EXPECT_TRUE(file_helpers::anyMatch(String255(dir.join("*.dir"))));
+  EXPECT_EQ(lastErrorCode(), 0);
+  EXPECT_TRUE(file_helpers::anyMatch(String255(dir.join("*.pas"))));
+  EXPECT_FALSE(file_helpers::anyMatch(String255(dir.join("*.xyz"))));
+  EXPECT_NE(lastErrorCode(), 0);
+  EXPECT_FALSE(file_helpers::anyMatch(String255(dir.join("none/*.pas"))));
+  EXPECT_EQ(lastErrorText().view(), "Path not found");
+}
+
+TEST_F(FileHelpersTest, LongSpecificationsAreCutTo79Bytes) {
+  // The search sees the first 79 bytes only, which end in "*" here.
+  std::string spec = dir.path() + "/";
+  spec += std::string(78 - spec.size(), 'a') + "*";
+  ASSERT_EQ(spec.size(), 79u);
+  dir.write(spec.substr(dir.path().size() + 1, spec.size() - dir.path().size() - 2) + "-file", "");
+  EXPECT_TRUE(file_helpers::anyMatch(String255(spec + "-not-seen")));
+  // The second separator lies beyond byte 79.
+  EXPECT_EQ(
+      file_helpers::directoryPart(String255("ab\\" + std::string(76, 'c') + "\\d.pas")).view(),
+      "ab\\");
+}
+
+TEST(DirectoryPart, KeepsDriveAndDirectoryWithTheirSeparator) {
+  EXPECT_EQ(file_helpers::directoryPart("C:\\SRC\\*.PAS").view(), "C:\\SRC\\");
+  EXPECT_EQ(file_helpers::directoryPart("A:X.PAS").view(), "A:");
+  EXPECT_EQ(file_helpers::directoryPart("*.PAS").view(), "");
+  EXPECT_EQ(file_helpers::directoryPart("src/lib/*.pas").view(), "src/lib/");
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "engine/block_bits.h"
+
+#include "engine/byte_classes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace block_bits {
+
+namespace detail {
+uint64_t wordBits[Words];
+uint64_t specialBits[Words];
+}  // namespace detail
+
+namespace {
+
+using detail::specialBits;
+using detail::wordBits;
+using detail::Words;
+
+#if defined(__SSE2__)
+// Bytes x with lowest <= x < lowest + span, taken unsigned, as one bit each.
+inline __m128i inRange(__m128i bytes, char lowest, int span) {
+  __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(lowest));
+  __m128i flipped = _mm_xor_si128(offset, _mm_set1_epi8(static_cast<char>(0x80)));
+  return _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(span ^ 0x80)));
+}
+
+void buildSixteen(const uint8_t* bytes, uint32_t& word, uint32_t& special) {
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  __m128i letter = inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 26);
+  __m128i digit = inRange(b, '0', 10);
+  __m128i underscore = _mm_cmpeq_epi8(b, _mm_set1_epi8('_'));
+  __m128i brace = _mm_cmpeq_epi8(b, _mm_set1_epi8('{'));
+  __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('\''));
+  word = static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_or_si128(letter, _mm_or_si128(digit, underscore))));
+  special =
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(letter, _mm_or_si128(brace, quote))));
+}
+#else
+void buildSixteen(const uint8_t* bytes, uint32_t& word, uint32_t& special) {
+  word = special = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (byte_classes::continuesWord(bytes[i])) word |= 1u << i;
+    if (byte_classes::specialInCode(bytes[i])) special |= 1u << i;
+  }
+}
+#endif
+
+}  // namespace
+
+void build(const uint8_t* block, std::size_t count) {
+  std::size_t words = (count + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) {
+    uint64_t word = 0, special = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+      std::size_t at = w * 64 + part * 16;
+      if (at >= count) break;
+      uint32_t partWord, partSpecial;
+      buildSixteen(block + at, partWord, partSpecial);
+      word |= static_cast<uint64_t>(partWord) << (part * 16);
+      special |= static_cast<uint64_t>(partSpecial) << (part * 16);
+    }
+    wordBits[w] = word;
+    specialBits[w] = special;
+  }
+  // The bytes read past the block's end belong to no word.
+  if (count % 64 != 0) wordBits[words - 1] &= (uint64_t{1} << (count % 64)) - 1;
+  for (std::size_t w = words; w < Words; ++w) wordBits[w] = specialBits[w] = 0;
+}
+
+}  // namespace block_bits

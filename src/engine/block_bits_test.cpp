@@ -1,0 +1,36 @@
+#include "engine/block_bits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "engine/byte_classes.h"
+
+namespace {
+
+// The bits agree with the byte tables for every start, limit and block length, stale bytes past
+// the block's end included.
+TEST(BlockBits, AgreeWithTheByteClasses) {
+  static uint8_t block[block_bits::MaxBlock + 16];
+  std::mt19937 random(7);
+  const char common[] = "aZ_9{'} \r\n\x80";
+  for (int round = 0; round < 300; ++round) {
+    std::size_t count = 1 + random() % block_bits::MaxBlock;
+    for (uint8_t& b : block) {
+      b = random() % 2 ? static_cast<uint8_t>(random()) : common[random() % (sizeof common - 1)];
+    }
+    block_bits::build(block, count);
+    for (std::size_t from = 0; from < count; ++from) {
+      std::size_t end = from;
+      while (end < count && byte_classes::continuesWord(block[end])) ++end;
+      ASSERT_EQ(block_bits::firstNonWord(from), end) << count << " " << from;
+      std::size_t limit = from + random() % (count - from + 1);
+      std::size_t special = from;
+      while (special < limit && !byte_classes::specialInCode(block[special])) ++special;
+      ASSERT_EQ(block_bits::firstSpecial(from, limit), special) << count << " " << from;
+    }
+  }
+}
+
+}  // namespace

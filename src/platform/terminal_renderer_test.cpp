@@ -1,0 +1,127 @@
+#include "platform/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace {
+
+class CapturedOutput : public platform::ScreenOutput {
+ public:
+  std::string bytes;
+
+ protected:
+  bool writeOut(const char* data, std::size_t count, uint8_t&) override {
+    bytes.append(data, count);
+    return true;
+  }
+};
+
+TEST(TerminalRenderer, AttributesAsTerminalAttributes) {
+  struct Case {
+    uint8_t attribute;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {0x07, "\x1b[0m"},          // the terminal's own colours
+      {0x0F, "\x1b[0;1m"},        // intensity is bold
+      {0x87, "\x1b[0;5m"},        // bit 7 blinks
+      {0x1E, "\x1b[0;1;33;44m"},  // yellow on blue: PC 6 and 1 are ANSI 3 and 4
+      {0x70, "\x1b[0;30;47m"},    // reverse video
+      {0x04, "\x1b[0;31;40m"},    // PC red is ANSI red; black then shown as black
+      {0x53, "\x1b[0;36;45m"},    // PC cyan on magenta
+      {0xFA, "\x1b[0;1;5;32;47m"},
+  };
+  for (const Case& c : cases) {
+    char buffer[32];
+    EXPECT_EQ(platform::sgrFor(c.attribute, buffer), c.sgr) << "attribute " << +c.attribute;
+  }
+}
+
+TEST(TerminalRenderer, MovesTheCursorOnlyWhenNeeded) {
+  CapturedOutput output;
+  platform::TerminalRenderer renderer(output);
+  console::Setup setup;
+  setup.columns = 6;
+  setup.rows = 3;
+  setup.cursor = {0, 1};
+  console::initConsole(setup, nullptr);
+  renderer.start(true, false);  // the terminal said where its cursor is
+  console::setRenderer(&renderer);
+
+  console::consoleWrite("ab");
+  console::consoleWrite("cd");  // continues where the terminal's cursor stands
+  console::moveCursor(2, 1);
+  console::setTextAttribute(0x0F);
+  console::consoleWrite("\xc4\a");
+  console::setTextAttribute(0x07);
+  console::consoleWrite("\r\n\nxyzuvw");  // to the last row; wrapping there scrolls
+  console::consoleWrite("k\r\n");         // a line feed on the last row scrolls too
+  uint8_t code = 0;
+  ASSERT_TRUE(renderer.finish(code));
+  EXPECT_EQ(output.bytes,
+            "\x1b[0mabcd"
+            "\x1b[1;2H\x1b[0;1m\u2500\a"
+            "\x1b[3;1H\x1b[0mxyzuvw"  // line ends only move the model's cursor
+            "\x1b[3;1H\r\n"           // after the right edge the terminal's cursor is not known
+            "k\r\n"                   // on the bottom row already: no move
+            "\x1b[0m");
+  console::setRenderer(nullptr);
+}
+
+TEST(TerminalRenderer, CursorShapeAndAnUnknownCursor) {
+  CapturedOutput output;
+  platform::TerminalRenderer renderer(output);
+  console::Setup setup;
+  setup.cursor = {0, 24};
+  console::initConsole(setup, nullptr);
+  renderer.start(false, true);  // no answer; a terminal taller than 255 rows
+  console::setRenderer(&renderer);
+  renderer.setCursorShape(0x20, 0);
+  renderer.setCursorShape(6, 7);
+  console::consoleWrite("q");
+  console::moveCursor(5, 1);
+  uint8_t code = 0;
+  ASSERT_TRUE(renderer.flush(code));
+  EXPECT_EQ(output.bytes,
+            "\x1b[1;25r"
+            "\x1b[?25l\x1b[?25h\x1b[3 q"
+            "\x1b[25;1H\x1b[0mq"
+            "\x1b[1;5H");  // a flush leaves the terminal's cursor where the model's is
+  output.bytes.clear();
+  ASSERT_TRUE(renderer.finish(code));
+  EXPECT_EQ(output.bytes, "\x1b[r\x1b[1;5H\x1b[0m");
+  console::setRenderer(nullptr);
+}
+
+TEST(TerminalRenderer, EveryByteDrawnIsItsCodePage437Character) {
+  CapturedOutput output;
+  platform::TerminalRenderer renderer(output);
+  console::Setup setup;
+  setup.columns = 255;
+  console::initConsole(setup, nullptr);
+  renderer.start(true, false);
+  console::setRenderer(&renderer);
+  std::string all;
+  for (int b = 0; b < 256; ++b)
+    if (b != 7 && b != 8 && b != 10 && b != 13) all += static_cast<char>(b);
+  console::consoleWrite(all);
+  uint8_t code = 0;
+  ASSERT_TRUE(renderer.flush(code));
+  std::string expected = "\x1b[0m";
+  for (char b : all) expected += cp437::utf8(static_cast<uint8_t>(b));
+  EXPECT_EQ(output.bytes.substr(0, expected.size()), expected);
+  EXPECT_EQ(cp437::utf8(0), " ");
+  EXPECT_EQ(cp437::utf8(1), "\u263a");
+  EXPECT_EQ(cp437::utf8(127), "\u2302");
+  EXPECT_EQ(cp437::utf8(156), "\u00a3");
+  EXPECT_EQ(cp437::utf8(186), "\u2551");
+  EXPECT_EQ(cp437::utf8(196), "\u2500");
+  EXPECT_EQ(cp437::utf8(255), "\u00a0");
+  console::setRenderer(nullptr);
+}
+
+}  // namespace

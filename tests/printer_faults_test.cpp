@@ -1,0 +1,286 @@
+// Faults around a printer listing, on the built program: failed writes end the run with their
+// code and keep what was written; failed opens are reported with the output name; the output
+// never overwrites or re-reads a source.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "printer_streams.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+using namespace printer_streams;
+using testing_support::readFile;
+using testing_support::runQuorlix;
+using testing_support::TempDir;
+
+namespace {
+
+const PrinterSetting& epson() {
+  return printerSettings()[0];
+}
+
+testing_support::ProcessResult run(const TempDir& dir, std::vector<std::string> arguments) {
+  testing_support::ProcessOptions options;
+  options.directory = dir.path();
+  return runQuorlix(arguments, options);
+}
+
+std::vector<std::string> entriesOf(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs the program in `directory` with files limited to `limit` bytes, SIGXFSZ ignored so that
+// a write past the limit fails with "file too large". Standard output comes back through a pipe,
+// which the limit does not touch.
+testing_support::ProcessResult runWithFileSizeLimit(const std::string& directory,
+                                                    const std::vector<std::string>& arguments,
+                                                    rlim_t limit) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    std::vector<std::string> copies = arguments;
+    std::string program = QUORLIX_BINARY;
+    std::vector<char*> argv = {program.data()};
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  testing_support::ProcessResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// The console output with its line ends taken out, so that a line wrapped at the window's edge
+// reads whole.
+std::string unwrapped(std::string text) {
+  std::erase(text, '\n');
+  return text;
+}
+
+std::string largeSource() {
+  std::string text;
+  for (int i = 0; text.size() < 400'000; ++i)
+    text += "begin x" + std::to_string(i) + " := y; end; { comment " + std::to_string(i) + " }\r\n";
+  return text;
+}
+
+}  // namespace
+
+TEST(PrinterFaults, FullDeviceEndsTheRunWithTheWriteCode) {
+  TempDir dir;
+  dir.write("a.pas", "begin end.\n");
+  auto result = run(dir, {"a.pas", "/dev/full", "/O=EPSON"});
+  EXPECT_EQ(result.status, 159);
+  EXPECT_NE(result.output.find("Runtime error 159 at "), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("Error: "), std::string::npos) << result.output;
+}
+
+// A write that fails in mid-run, and a listing small enough to stay in the channel's buffer
+// until the close, which then fails.
+TEST(PrinterFaults, FileThatCannotGrowKeepsWhatWasWritten) {
+  struct Case {
+    const char* name;
+    std::string source;
+    rlim_t limit;
+  };
+  const Case cases[] = {
+      {"write in mid-run", largeSource(), 100'000},
+      {"close", "program p; begin end.\n", 20},
+  };
+  for (const Case& c : cases) {
+    for (const PrinterSetting& setting : printerSettings()) {
+      SCOPED_TRACE(std::string(c.name) + ", " + setting.name);
+      TempDir dir;
+      dir.write("src.pas", c.source);
+      std::vector<std::string> full = {"src.pas", "full.prn"}, limited = {"src.pas", "cut.prn"};
+      full.insert(full.end(), setting.switches.begin(), setting.switches.end());
+      limited.insert(limited.end(), setting.switches.begin(), setting.switches.end());
+      ASSERT_EQ(run(dir, full).status, 0);
+      auto result = runWithFileSizeLimit(dir.path(), limited, c.limit);
+      EXPECT_EQ(result.status, 101);
+      EXPECT_NE(result.output.find("Runtime error 101 at "), std::string::npos) << result.output;
+      std::string complete = readFile(dir.join("full.prn"));
+      std::string cut = readFile(dir.join("cut.prn"));
+      ASSERT_GT(complete.size(), c.limit);
+      EXPECT_LE(cut.size(), c.limit);
+      EXPECT_TRUE(complete.starts_with(cut)) << "the bytes on disk are not the run's first bytes";
+    }
+  }
+}
+
+TEST(PrinterFaults, SourceThatCannotBeOpenedKeepsTheFilesListedBeforeIt) {
+  TempDir dir;
+  dir.write("a.pas", "begin end.\n");
+  dir.write("b.pas", "x := 1;\n");
+  std::string locked = dir.write("c.pas", "end.\n");
+  int fd = open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+
+  auto result = run(dir, {"*.pas", "out.prn", "/O=EPSON"});
+  close(fd);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("Error: File access denied - c.pas"), std::string::npos)
+      << result.output;
+  std::string expected = epson().open + listingOf("|begin| |end|.\n", epson()) + "\x0C" +
+                         listingOf("x := 1;\n", epson()) + "\x0C";
+  EXPECT_EQ(readFile(dir.join("out.prn")), expected);
+}
+
+TEST(PrinterFaults, MissingPrinterDeviceIsAnOpenFailure) {
+  if (std::filesystem::exists("/dev/lp1")) GTEST_SKIP() << "this machine has /dev/lp1";
+  TempDir dir;
+  dir.write("a.pas", "begin end.\n");
+  auto result = run(dir, {"a.pas", "lpt2", "/O=EPSON"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("Error: File not found  LPT2\n"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.output.find("Beautifying"), std::string::npos) << result.output;
+}
+
+TEST(PrinterFaults, OpenFailureShowsTheWholeOutputName) {
+  TempDir dir;
+  dir.write("a.pas", "begin end.\n");
+  auto result = run(dir, {"a.pas", "nowhere/out.prn", "/O=3812"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("Error: Path not found  NOWHERE/OUT.PRN\n"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"a.pas"});
+}
+
+// A name longer than the printer module holds is refused whole: cutting it would create or
+// truncate a file that nobody named (here the file its first 67 bytes name).
+TEST(PrinterFaults, OverlongOutputNameIsRefusedNotCut) {
+  TempDir dir;
+  dir.write("a.pas", "begin end.\n");
+  std::string cutName(67, 'q');
+  dir.write(cutName, "keep me");
+  std::string spec = cutName + "tail.prn";
+  auto result = run(dir, {"a.pas", spec, "/O=EPSON"});
+  EXPECT_EQ(result.status, 1);
+  std::string upper(67, 'Q');
+  EXPECT_NE(unwrapped(result.output).find("Error: Path not found  " + upper + "TAIL.PRN"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(readFile(dir.join(cutName)), "keep me");
+  EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"a.pas", cutName}));
+}
+
+TEST(PrinterFaults, OutputNamingASourceIsRefusedBeforeAnythingIsOpened) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the source itself", {"prog.pas", "prog.pas", "/O=EPSON"}, "PROG.PAS"},
+      {"another letter case", {"*.pas", "Prog.Pas", "/O=3812"}, "PROG.PAS"},
+      {"a hard link to a source", {"*.pas", "link.lst", "/O=EPSON"}, "LINK.LST"},
+      {"an existing file the search finds", {"*.*", "other.lst", "/O=EPSON"}, "OTHER.LST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string source = dir.write("prog.pas", "program p; begin end.\n");
+    dir.write("other.lst", "an earlier listing");
+    ASSERT_EQ(link(source.c_str(), dir.join("link.lst").c_str()), 0);
+    auto result = run(dir, c.arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("Error: File access denied  " + std::string(c.message) + "\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Beautifying"), std::string::npos) << result.output;
+    EXPECT_EQ(readFile(source), "program p; begin end.\n");
+    EXPECT_EQ(readFile(dir.join("other.lst")), "an earlier listing");
+  }
+}
+
+TEST(PrinterFaults, OutputFileOutsideTheSearchIsWrittenAsUsual) {
+  TempDir dir;
+  dir.write("prog.pas", "end\n");
+  dir.write("old.lst", "an earlier listing");
+  auto result = run(dir, {"*.pas", "old.lst", "/O=EPSON"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(readFile(dir.join("old.lst")), epson().open + listingOf("|end|\n", epson()));
+}
+
+// A device name opens the device even where a file of that name is among the sources.
+TEST(PrinterFaults, DeviceNameIsNeverTakenForASource) {
+  for (const char* name : {"nul", "NUL:", "lpt1"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    dir.write("nul", "begin end.\n");
+    dir.write("lpt1", "begin end.\n");
+    bool printer = std::string_view(name) == "lpt1";
+    if (printer && std::filesystem::exists("/dev/lp0")) continue;
+    auto result = run(dir, {"*.*", name, "/O=EPSON"});
+    if (printer) {
+      // No printer here: the open of the device fails, and the file stays as it was.
+      EXPECT_NE(result.output.find("Error: File not found  LPT1"), std::string::npos)
+          << result.output;
+    } else {
+      EXPECT_EQ(result.status, 0) << result.output;
+      EXPECT_NE(result.output.find("Beautifying: nul\n"), std::string::npos) << result.output;
+    }
+    EXPECT_EQ(readFile(dir.join("nul")), "begin end.\n");
+    EXPECT_EQ(readFile(dir.join("lpt1")), "begin end.\n");
+  }
+}
+
+// An output file that the search finds because the run created it is passed over: no progress
+// line, not listed, and no form feed for it.
+TEST(PrinterFaults, NewOutputFileFoundByTheSearchIsPassedOver) {
+  struct Case {
+    const char* output;
+    std::string expected;
+  };
+  const PrinterSetting& e = epson();
+  const Case cases[] = {
+      {"b.lst", e.open + listingOf("|begin|\n", e) + "\x0C" + listingOf("|end|\n", e)},
+      {"z.lst", e.open + listingOf("|begin|\n", e) + "\x0C" + listingOf("|end|\n", e)},
+      {"0.lst", e.open + listingOf("|begin|\n", e) + "\x0C" + listingOf("|end|\n", e)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    TempDir dir;
+    dir.write("a.pas", "begin\n");
+    dir.write("c.pas", "end\n");
+    auto result = run(dir, {"*.*", c.output, "/O=EPSON"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(readFile(dir.join(c.output)), c.expected);
+    EXPECT_NE(result.output.find("Beautifying: a.pas\nBeautifying: c.pas\n"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Beautifying: " + std::string(c.output)), std::string::npos)
+        << result.output;
+  }
+}
