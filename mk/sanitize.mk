@@ -2,9 +2,9 @@
 # in a build of their own. `make test` runs it after the main suite; `make sanitize` runs it alone.
 SANITIZE_BUILD   ?= build-asan
 SANITIZE_FLAGS   ?= -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-# Tests that say nothing under the sanitizers (memory figures, valgrind) skip themselves; the
-# corpus-wide properties are left to the main suite, where they run at full speed.
-SANITIZE_EXCLUDE ?= Corpus
+# Left to the main suite: valgrind (it cannot run a sanitized binary) and the 4 GiB listing (its
+# run time, not its checks, grows under the sanitizers). Memory figures are not compared here.
+SANITIZE_EXCLUDE ?= Sparse|Valgrind
 # A sanitizer finding ends a child with a status no run of the program has, and all of them stop
 # at the first finding.
 SANITIZE_ENV     ?= ASAN_OPTIONS=detect_leaks=1:exitcode=86:abort_on_error=0:strict_string_checks=1 \

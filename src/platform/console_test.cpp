@@ -273,3 +273,55 @@ TEST(Console, CtrlCShowsCaretCAndEndsWith255BeforeTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte the console acts on, at every place in a long text, on a narrow screen: the model
+// against the plain byte-by-byte rules (plain text is copied in blocks, so the places inside a
+// block and at the right edge are where a fault would hide).
+TEST(Console, ControlBytesAnywhereInALongText) {
+  for (char control : {'\a', '\b', '\n', '\r'}) {
+    for (std::size_t at = 0; at < 30; ++at) {
+      std::string text = "abcdefghijklmnopqrstuvwxyz0123456789\tABCDEFGH";
+      text[at] = control;
+      // The rules, one byte at a time, on a 13 x 4 screen.
+      std::vector<std::string> expected(4, std::string(13, ' '));
+      int column = 2, row = 3;
+      for (char b : text) {
+        if (b == '\a') continue;
+        if (b == '\b') {
+          if (column > 0) --column;
+          continue;
+        }
+        if (b == '\r') {
+          column = 0;
+          continue;
+        }
+        bool feed = b == '\n';
+        if (!feed) {
+          expected[row][column] = b;
+          feed = ++column == 13;
+          if (feed) column = 0;
+        }
+        if (feed) {
+          if (row == 3) {
+            expected.erase(expected.begin());
+            expected.push_back(std::string(13, ' '));
+          } else {
+            ++row;
+          }
+        }
+      }
+      platform::MemoryHost host;
+      host.setup = screen(13, 4, {2, 3});
+      platform::startUp(host);
+      console::consoleWrite(text);
+      SCOPED_TRACE(std::to_string(int(control)) + " at " + std::to_string(at));
+      for (uint8_t r = 0; r < 4; ++r) EXPECT_EQ(rowText(r), expected[r]) << "row " << +r;
+      EXPECT_EQ(console::cursor(), (Point{uint8_t(column), uint8_t(row)}));
+      platform::shutDown();
+    }
+  }
+}
+
+}  // namespace

@@ -27,6 +27,14 @@ bool finishScreen(uint8_t& code) {
   return platform::host().finishScreen(code);
 }
 
+// Whether the cursor's row holds anything but blanks from the cursor to its end.
+bool textFromCursorOn() {
+  console::Point at = console::cursor();
+  for (; at.column < console::screenColumns(); ++at.column)
+    if (console::cellAt(at).character != ' ') return true;
+  return false;
+}
+
 char hexDigit(uint32_t value) {
   return "0123456789ABCDEF"[value & 0xF];
 }
@@ -98,6 +106,9 @@ void checkBreak() {
 
 void endWithBreak() {
   breakRequested = 0;
+  // "^C" stands at the cursor, but never over text already drawn on its row: a break between
+  // the CR and the LF of a line end would otherwise overwrite the first bytes of that line.
+  if (textFromCursorOn()) console::consoleEndLine();
   console::consoleWrite(std::string_view("^C"));
   console::consoleEndLine();
   exitProgram(255);

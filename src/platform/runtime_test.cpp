@@ -67,6 +67,36 @@ TEST(Runtime, BreakNoticedByAFileOperationEndsWith255) {
   EXPECT_EQ(platform::runInProcess(host, {}, [] { console::consoleWrite("x"); }), 0);
 }
 
+TEST(Runtime, TheCaretNeverOverwritesTextOnTheCursorsRow) {
+  struct Case {
+    const char* name;
+    const char* before;  // written before the break, which the next write notices
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"after a whole line", "one\r\n", "one\n^C\n"},
+      {"after the text of an unfinished line", "one", "one^C\n"},
+      {"between the CR and the LF of a line end", "one\r", "one\n^C\n"},
+      {"after a CR over leading blanks", "  one\r", "  one\n^C\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::MemoryHost host;
+    host.setup.columns = 10;
+    host.setup.rows = 4;
+    host.captureTranscript = true;
+    static const char* before;
+    before = c.before;
+    int status = platform::runInProcess(host, {}, [] {
+      console::consoleWrite(before);
+      static_cast<platform::MemoryHost&>(platform::host()).pressCtrlC();
+      console::consoleWrite("\n");
+    });
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(host.standardOutput, c.shown);
+  }
+}
+
 TEST(Runtime, SpeakerClockAndCursorShapeAreRecorded) {
   platform::MemoryHost host;
   platform::runInProcess(host, {}, [] {
