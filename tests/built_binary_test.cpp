@@ -48,7 +48,8 @@ TEST(BuiltBinary, TheUsageScreen) {
 TEST(BuiltBinary, TheGeneralInformationScreen) {
   ProcessResult result = runQuorlix({"/!"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output.substr(0, result.output.find("\n\n   ")),
+  // The rows down to the last that is not blank; the four empty lines at the end are not shown.
+  EXPECT_EQ(result.output,
             "                            - GENERAL INFORMATION -\n"
             "\n"
             "This program is one of many from the Varnok range developed over several\n"
@@ -59,22 +60,15 @@ TEST(BuiltBinary, TheGeneralInformationScreen) {
             "If you like this program and want to receive printed documentation, free\n"
             "updates and information about this and other Varnok products please send\n"
             "your name, address, preferred diskette size/format, and a reasonable donation\n"
-            "of $$$ or £££ to cover postage, handling and your gratitude to....");
-  std::string contact = result.output.substr(result.output.find("....\n\n") + 6);
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < contact.size();) {
-    std::size_t end = contact.find('\n', at);
-    lines.push_back(contact.substr(at, end - at));
-    at = end + 1;
-  }
-  ASSERT_EQ(lines.size(), 7u) << contact;
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(lines[static_cast<std::size_t>(i)].substr(0, 3), "   ");
-    EXPECT_GT(lines[static_cast<std::size_t>(i)].size(), 3u);
-  }
-  EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(lines[5], "Bug reports, suggestions for enhancements or new programs most welcome.");
-  EXPECT_EQ(lines[6], "MS-DOS, MS-Windows and UNIX environments catered for.");
+            "of $$$ or £££ to cover postage, handling and your gratitude to....\n"
+            "\n"
+            "   Varnok Software\n"
+            "   7 Tollgate Mews, Harwell Road\n"
+            "   Ashby Marlow, Wessex WX4 9RP\n"
+            "   Telephone (01632) 960 417\n"
+            "\n"
+            "Bug reports, suggestions for enhancements or new programs most welcome.\n"
+            "MS-DOS, MS-Windows and UNIX environments catered for.\n");
 }
 
 TEST(BuiltBinary, AnErrorLineComesBeforeTheUsageScreen) {
@@ -111,6 +105,16 @@ TEST(BuiltBinary, ListsOneFileAndSeveralFiles) {
   ProcessResult absolute = runQuorlix({directory.path() + "/sub/two"});
   EXPECT_EQ(absolute.status, 0);
   EXPECT_EQ(absolute.output, "Beautifying: two.pas\nunit Two;\n");
+}
+
+TEST(BuiltBinary, AFailedWriteToStandardOutputEndsTheRunWithItsCode) {
+  TempDir directory;
+  directory.write("prog.pas", "begin end.\r\n");
+  testing_support::ProcessOptions full;
+  full.directory = directory.path();
+  full.standardOutputPath = "/dev/full";  // a device with no space left: "out of paper"
+  EXPECT_EQ(runQuorlix({"prog"}, full).status, 159);
+  EXPECT_EQ(runQuorlix({}, full).status, 159);
 }
 
 TEST(BuiltBinary, ControlBytesInTheTextReachTheTranscriptAsPcCharacters) {

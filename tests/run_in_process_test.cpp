@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/scanner.h"
 #include "platform/runtime.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
@@ -179,6 +181,32 @@ TEST_F(WholeProgram, AFileRemovedAfterTheSearchEndsTheRunAfterThePartialListing)
                                    "Error: File not found - b.pas\n"),
             std::string::npos)
       << result.transcript;
+  expectBeepBeforeErrorLine(result);
+}
+
+TEST_F(WholeProgram, AFailedReadContinuesTheUnfinishedLineOfTheListing) {
+  std::string text;
+  while (text.size() < 100'000) text += "x := y + z_1; { plain }\r\n";
+  directory_.write("big.pas", text);
+  bool injected = false;
+  InProcessRun result = run({"big"}, [&](const std::string& drawn) {
+    // Once the listing has begun. The platform reads ahead 64 KiB at a time: the error comes with
+    // the read after that.
+    if (injected || drawn.find("x := ") == std::string::npos) return;
+    scanner::sourceFile().pendingError = EIO;
+    injected = true;
+  });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(errorLines(result), std::vector<std::string>{"Error: Disk read error: BIG.PAS"});
+  // The error line goes on from the middle of the source line where the listing stopped.
+  const std::string line = "x := y + z_1; { plain }";
+  for (const ScreenRow& row : result.rows) {
+    std::size_t at = row.text.find("Error: ");
+    if (at == std::string::npos) continue;
+    EXPECT_GT(at, 0u) << row.text;
+    EXPECT_LT(at, line.size()) << row.text;
+    EXPECT_EQ(row.text.substr(0, at), line.substr(0, at)) << row.text;
+  }
   expectBeepBeforeErrorLine(result);
 }
 
