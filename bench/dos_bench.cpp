@@ -42,7 +42,7 @@ void readLargeFile(benchmark::State& state) {
   static uint8_t block[2048];
   uint64_t bytes = 0;
   for (auto _ : state) {
-    dos::openByteFile(*file, ShortString<79>(path));
+    dos::openByteFile(*file, String255(path));
     file->recordSize = 1;
     while (!dos::atEndOfFile(*file)) {
       uint16_t got = 0;

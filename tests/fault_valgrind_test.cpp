@@ -41,13 +41,18 @@ TEST(ValgrindRuns, NoInvalidAccessAndNoLeakOnAnyWayARunEnds) {
       {"the general-information screen", {"/!"}, 0},
       {"the usage screen", {}, 1},
   };
+  // The C++ run-time linked into the program keeps its emergency pool for exceptions from
+  // start-up to exit; valgrind frees it only when the run-time is a shared library.
+  dir.write("runtime.supp",
+            "{\n  exception-emergency-pool\n  Memcheck:Leak\n  match-leak-kinds: reachable\n"
+            "  fun:malloc\n  fun:_GLOBAL__sub_I_eh_alloc.cc\n}\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The program is run through a shell, so that valgrind runs it with the test's arguments.
     std::string command = "cd '" + dir.path() + "' && exec valgrind -q --error-exitcode=" +
                           std::to_string(ValgrindFound) +
                           " --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all "
-                          "--track-origins=yes '" QUORLIX_BINARY "'";
+                          "--track-origins=yes --suppressions=runtime.supp '" QUORLIX_BINARY "'";
     for (const std::string& a : c.arguments) command += " '" + a + "'";
     command += " >/dev/null 2>valgrind.log";
     int raw = std::system(command.c_str());

@@ -127,7 +127,7 @@ void setFileMode(uint8_t mode) {
   currentFileMode = mode;
 }
 
-void openByteFile(ByteFile& file, const ShortString<79>& name) {
+void openByteFile(ByteFile& file, const String255& name) {
   runtime::checkBreak();
   if (file.descriptor >= 0) closeDescriptor(file);
   file.recordSize = 128;

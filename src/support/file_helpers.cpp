@@ -86,13 +86,13 @@ bool openTextForWriting(dos::TextChannel& channel, const String255& name) {
 }
 
 bool openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t recordSize) {
-  // A name longer than a path can be is refused, never cut: the shortened name could be another
-  // file.
-  if (name.length() > ShortString<79>::capacity) {
+  // Found names on Linux run to 255 bytes, so a path is held whole up to 255. A full string may
+  // be one that joining cut short, which could name another file: it is refused, never opened.
+  if (name.full()) {
     file.recordSize = recordSize;
     return recordOutcome(PathNotFound);
   }
-  dos::openByteFile(file, ShortString<79>(name));
+  dos::openByteFile(file, name);
   // Set whether or not the open succeeded: later block reads count records of this size.
   file.recordSize = recordSize;
   return recordOutcome(dos::ioResult());

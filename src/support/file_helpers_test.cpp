@@ -102,16 +102,21 @@ TEST_F(FileHelpersTest, OpenBytesForReadingSetsTheRecordSizeEitherWay) {
   EXPECT_EQ(lastErrorText().view(), "Path not found");
 }
 
-TEST_F(FileHelpersTest, NameLongerThanAPathIsRefusedNotCut) {
-  // The first 79 bytes name a file that exists; the whole name does not.
-  std::string cut = dir.path() + "/";
-  cut += std::string(79 - cut.size(), 'n');
-  dir.write(cut.substr(dir.path().size() + 1), "another file");
-  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, String255(cut + ".pas"), 1));
+TEST_F(FileHelpersTest, LongNamesOpenAndACutPathIsRefused) {
+  // Linux names run to 255 bytes: a path of 150 opens whole.
+  std::string name(150 - dir.path().size() - 1, 'n');
+  dir.write(name, "long name");
+  EXPECT_TRUE(file_helpers::openBytesForReading(testFile, String255(dir.join(name)), 1));
+  dos::closeByteFile(testFile);
+
+  // A path that joining cut at 255 bytes is refused even though its first 255 bytes exist.
+  std::string cut(255 - dir.path().size() - 1, 'c');
+  dir.write(cut, "another file");
+  String255 joined = String255(dir.join("")) + cut + ".pas";
+  ASSERT_TRUE(joined.full());
+  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, joined, 1));
   EXPECT_EQ(lastErrorText().view(), "Path not found");
   EXPECT_EQ(testFile.recordSize, 1);
-  EXPECT_TRUE(file_helpers::openBytesForReading(testFile, String255(cut), 1));
-  dos::closeByteFile(testFile);
 }
 
 TEST_F(FileHelpersTest, IoFailedReadsTheCodeOnce) {
