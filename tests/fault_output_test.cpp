@@ -107,15 +107,18 @@ TEST(OutputFaults, APipeWithoutAReaderEndsWithTheWriteFaultNotWithTheSignal) {
     Child child(c.arguments, {.directory = dir.path(), .standardOutput = ends[1]});
     close(ends[1]);
     if (c.readBeforeLeaving > 0) {
-      std::size_t got = 0;
+      std::string got;
       char buffer[4096];
-      while (got < c.readBeforeLeaving) {
+      while (got.size() < c.readBeforeLeaving) {
         ssize_t n = read(ends[0], buffer, sizeof buffer);
         if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+        got.append(buffer, static_cast<std::size_t>(n));
       }
-      EXPECT_GE(got, c.readBeforeLeaving);
       close(ends[0]);
+      ASSERT_GE(got.size(), c.readBeforeLeaving);
+      // What came before the reader left is the listing as a whole run shows it.
+      auto whole = runChild(c.arguments, {.directory = dir.path()});
+      EXPECT_TRUE(whole.output.compare(0, got.size(), got) == 0) << "not the listing's start";
     }
     auto run = child.finish(60);
     EXPECT_EQ(run.status, code);
