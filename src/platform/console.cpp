@@ -17,7 +17,8 @@ constexpr uint8_t Blank = 32;
 constexpr int Stride = 256;
 alignas(16) uint8_t characters[MaxSide * Stride];
 alignas(16) uint8_t attributes[MaxSide * Stride];
-uint8_t extents[MaxSide];  // per stored row: columns at or beyond it were not drawn
+uint8_t extents[MaxSide];          // per stored row: columns at or beyond it were not drawn
+uint8_t blankAttributes[MaxSide];  // per stored row: the attribute of its undrawn blanks
 uint8_t columns = 80;
 uint8_t rows = 25;
 uint8_t ringTop = 0;  // the stored row that shows as screen row 0
@@ -51,12 +52,19 @@ void followCursorRow() {
   cursorExtent = extents + stored;
 }
 
-void blankRow(int stored, uint8_t withAttribute) {
+// Blanks a stored row. Beyond its extent a row still holds the blanks it was last blanked with;
+// when their attribute is the one wanted only the drawn part needs blanking, unless `whole`.
+void blankRow(int stored, uint8_t withAttribute, bool whole = false) {
   uint8_t* toCharacters = characters + stored * Stride;
   uint8_t* toAttributes = attributes + stored * Stride;
-  // The whole stride, a size known here, so that it is a few wide stores.
-  std::memset(toCharacters, Blank, Stride);
-  std::memset(toAttributes, withAttribute, Stride);
+  if (!whole && blankAttributes[stored] == withAttribute) {
+    std::memset(toCharacters, Blank, extents[stored]);
+    std::memset(toAttributes, withAttribute, extents[stored]);
+  } else {
+    std::memset(toCharacters, Blank, Stride);
+    std::memset(toAttributes, withAttribute, Stride);
+    blankAttributes[stored] = withAttribute;
+  }
   extents[stored] = 0;
 }
 
@@ -176,7 +184,7 @@ void initConsole(const Setup& setup, Renderer* newRenderer) {
   attribute = startAttribute;
   mode = setup.videoMode;
   setRenderer(newRenderer);
-  for (int r = 0; r < rows; ++r) blankRow(r, startAttribute);
+  for (int r = 0; r < rows; ++r) blankRow(r, startAttribute, true);
   followCursorRow();
 }
 
