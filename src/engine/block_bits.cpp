@@ -2,7 +2,9 @@
 
 #include "engine/byte_classes.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -49,10 +51,50 @@ void buildSixteen(const uint8_t* bytes, uint32_t& word, uint32_t& special) {
 }
 #endif
 
-}  // namespace
+#if defined(__x86_64__)
+// The same 32 bytes at a time, where the processor has AVX2. A part starts below count, at a
+// multiple of 32, so it never reads past a block of MaxBlock bytes.
+__attribute__((target("avx2"))) inline __m256i inRangeWide(__m256i bytes, char lowest, int span) {
+  __m256i offset = _mm256_sub_epi8(bytes, _mm256_set1_epi8(lowest));
+  __m256i flipped = _mm256_xor_si256(offset, _mm256_set1_epi8(static_cast<char>(0x80)));
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(span ^ 0x80)), flipped);
+}
 
-void build(const uint8_t* block, std::size_t count) {
-  std::size_t words = (count + 63) / 64;
+__attribute__((target("avx2"))) void buildWide(const uint8_t* block, std::size_t count,
+                                               std::size_t words) {
+  for (std::size_t w = 0; w < words; ++w) {
+    uint64_t word = 0, special = 0;
+    for (std::size_t part = 0; part < 2; ++part) {
+      std::size_t at = w * 64 + part * 32;
+      if (at >= count) break;
+      __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + at));
+      __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
+      __m256i digit = inRangeWide(b, '0', 10);
+      __m256i underscore = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('_'));
+      __m256i brace = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('{'));
+      __m256i quote = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('\''));
+      uint32_t partWord = static_cast<uint32_t>(
+          _mm256_movemask_epi8(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore))));
+      uint32_t partSpecial = static_cast<uint32_t>(
+          _mm256_movemask_epi8(_mm256_or_si256(letter, _mm256_or_si256(brace, quote))));
+      word |= static_cast<uint64_t>(partWord) << (part * 32);
+      special |= static_cast<uint64_t>(partSpecial) << (part * 32);
+    }
+    wordBits[w] = word;
+    specialBits[w] = special;
+  }
+}
+
+bool hasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+void buildNarrowWords(const uint8_t* block, std::size_t count, std::size_t words) {
   for (std::size_t w = 0; w < words; ++w) {
     uint64_t word = 0, special = 0;
     for (std::size_t part = 0; part < 4; ++part) {
@@ -66,9 +108,33 @@ void build(const uint8_t* block, std::size_t count) {
     wordBits[w] = word;
     specialBits[w] = special;
   }
-  // The bytes read past the block's end belong to no word.
+}
+
+// The bytes read past the block's end belong to no word; the words after the block are clear.
+void clearAfter(std::size_t count, std::size_t words) {
   if (count % 64 != 0) wordBits[words - 1] &= (uint64_t{1} << (count % 64)) - 1;
   for (std::size_t w = words; w < Words; ++w) wordBits[w] = specialBits[w] = 0;
+}
+
+}  // namespace
+
+void build(const uint8_t* block, std::size_t count) {
+  std::size_t words = (count + 63) / 64;
+#if defined(__x86_64__)
+  if (hasAvx2()) {
+    buildWide(block, count, words);
+    clearAfter(count, words);
+    return;
+  }
+#endif
+  buildNarrowWords(block, count, words);
+  clearAfter(count, words);
+}
+
+void buildNarrow(const uint8_t* block, std::size_t count) {
+  std::size_t words = (count + 63) / 64;
+  buildNarrowWords(block, count, words);
+  clearAfter(count, words);
 }
 
 }  // namespace block_bits

@@ -12,6 +12,8 @@ constexpr std::size_t MaxBlock = 2048;
 
 // Builds the bits of block[0 .. count - 1]; block must have room for a multiple of 16 bytes.
 void build(const uint8_t* block, std::size_t count);
+// The same without the wide instructions that build uses where the processor has them.
+void buildNarrow(const uint8_t* block, std::size_t count);
 
 namespace detail {
 constexpr std::size_t Words = MaxBlock / 64 + 1;  // one more, past the end of a full block
