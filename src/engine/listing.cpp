@@ -9,6 +9,7 @@
 #include "platform/dos_channels.h"
 #include "platform/dos_files.h"
 #include "platform/dos_search.h"
+#include "platform/runtime.h"
 #include "shell/command_line.h"
 #include "shell/driver.h"
 #include "support/file_helpers.h"
@@ -43,6 +44,8 @@ void showProgress(const String255& name) {
   console::consoleWrite(name);
   console::restoreStartupAttribute();
   console::consoleEndLine();
+  // The user sees which file is being listed while it goes to a slow printer, not at the end.
+  runtime::showScreen();
 }
 
 void writeText(std::string_view text) {
