@@ -76,6 +76,7 @@ echo "input: slice.pas, $size bytes (the first 10 MB of the joined corpus, to a 
 echo "runs per tool: $runs (median; one when a run takes over 20 s)"
 echo
 declare -A base
+enscript=0
 printf '| %-24s | %9s | %8s | %10s | %9s |\n' tool seconds MB/s "vs quorlix" "peak RSS"
 printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..26})" "-----------" "----------" \
   "------------" "-----------"
@@ -83,8 +84,13 @@ for entry in "${tools[@]}"; do
   IFS='|' read -r name kind out command <<<"$entry"
   # shellcheck disable=SC2086 # the command is split at blanks on purpose
   read -r seconds peak < <(measure "$out" $command)
-  case $name in quorlix*) base[$kind]=$seconds ;; esac
+  case $name in
+    quorlix*) base[$kind]=$seconds ;;
+    "GNU enscript"*) enscript=$seconds ;;
+  esac
   awk -v n="$name" -v t="$seconds" -v b="${base[$kind]}" -v s="$size" -v m="$peak" 'BEGIN {
     printf "| %-24s | %9.3f | %8.1f | %9.0fx | %6.1f MB |\n", n, t, s / t / 1e6, t / b, m / 1024 }'
 done
+awk -v e="$enscript" -v q="${base[printer]}" 'BEGIN {
+  printf "\nquorlix /o=epson is %.0f times as fast as GNU enscript (target: at least 100)\n", e / q }'
 rm -f out.lst out.txt out.ps

@@ -22,10 +22,10 @@ machine_line
 echo "input: big.pas, $size bytes ($(find "$corpus_root" -name '*.pas' -type f | wc -l) corpus files joined)"
 echo
 
-# compare NAME QUORLIX_STDOUT QUORLIX_ARGS...: times quorlix against `cat big.pas > out`.
+# compare NAME TARGET QUORLIX_STDOUT QUORLIX_ARGS...: times quorlix against `cat big.pas > out`.
 compare() {
-  local name=$1 stdout=$2
-  shift 2
+  local name=$1 target=$2 stdout=$3
+  shift 3
   local ratios=() ours=() i t_ours t_cat
   time_once "$stdout" "$quorlix" "$@" >/dev/null
   time_once out cat big.pas >/dev/null
@@ -39,17 +39,19 @@ compare() {
   local ratio median_ours
   ratio=$(printf '%s\n' "${ratios[@]}" | median)
   median_ours=$(printf '%s\n' "${ours[@]}" | median)
-  awk -v n="$name" -v r="$ratio" -v t="$median_ours" -v s="$size" 'BEGIN {
-    printf "%s: median ratio %.2f x cat, quorlix median %.3f s, %.0f MB/s\n\n", n, r, t, s / t / 1e6 }'
+  awk -v n="$name" -v r="$ratio" -v t="$median_ours" -v s="$size" -v g="$target" 'BEGIN {
+    printf "%s: median ratio %.2f x cat (target: at most %d), quorlix median %.3f s, %.0f MB/s\n\n",
+      n, r, g, t, s / t / 1e6 }'
 }
 
 echo "printer listing: quorlix big.pas out.lst /o=epson  vs  cat big.pas > out"
-compare "printer listing (epson, disk file)" /dev/null big.pas out.lst /o=epson
+compare "printer listing (epson, disk file)" 3 /dev/null big.pas out.lst /o=epson
 echo "display listing: quorlix big.pas > out.txt  vs  cat big.pas > out"
-compare "display listing (transcript to a file)" out.txt big.pas
+compare "display listing (transcript to a file)" 8 out.txt big.pas
 rm -f out out.lst out.txt
 
-echo "peak resident memory (GNU time, maximum resident set size):"
+echo "peak resident memory (GNU time, maximum resident set size; target: at most 4096 KB for 1 GiB,"
+echo "and at most 256 KB more than for 1 MB):"
 head -c 1048576 big.pas >in1m.pas
 make_repeated big.pas 1073741824 in1g.pas
 declare -A rss
