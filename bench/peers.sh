@@ -12,19 +12,7 @@ source "$here/common.sh"
 
 if [ "${1:-}" = --install ]; then
   shift
-  packages=(enscript a2ps source-highlight highlight bat python3-pygments time)
-  missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    echo "bench-peers: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  fi
+  "$here/install_missing.sh" enscript a2ps source-highlight highlight bat python3-pygments time
 fi
 
 quorlix=$(realpath "${1:-build/quorlix}")

@@ -8,9 +8,12 @@ BENCH_DIR ?= $(BUILD)/bench
 bench: bench-micro bench-process
 
 bench-micro: build
+	@test -x $(BUILD)/quorlix_bench || \
+	  { echo "bench: $(BUILD)/quorlix_bench was not built (is libbenchmark-dev installed?)" >&2; exit 1; }
 	@$(BUILD)/quorlix_bench --benchmark_counters_tabular=true
 
 bench-process: build
+	@bench/install_missing.sh time
 	@bench/whole_process.sh $(BUILD)/quorlix $(BENCH_DIR)
 
 bench-peers: build
