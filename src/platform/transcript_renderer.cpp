@@ -17,11 +17,22 @@ inline bool isBlank(uint8_t character) {
   return character == 32 || character == 0;
 }
 
-int lineLength(uint8_t row) {
-  const uint8_t* characters = console::rowCharacters(row);
+// The row's length without its trailing blanks; `characters` are the row's.
+int lineLength(uint8_t row, const uint8_t* characters) {
   int length = console::rowExtent(row);
+  // Eight blanks at a time: a byte is 32 or 0 exactly when nothing but bit 5 may be set.
+  while (length >= 8) {
+    uint64_t eight;
+    std::memcpy(&eight, characters + length - 8, 8);
+    if ((eight & ~0x2020202020202020ULL) != 0) break;
+    length -= 8;
+  }
   while (length > 0 && isBlank(characters[length - 1])) --length;
   return length;
+}
+
+int lineLength(uint8_t row) {
+  return lineLength(row, console::rowCharacters(row));
 }
 
 }  // namespace
@@ -37,7 +48,7 @@ inline bool allPlain(uint64_t bytes) {
 
 void TranscriptRenderer::writeRow(uint8_t row) {
   const uint8_t* characters = console::rowCharacters(row);
-  int length = lineLength(row);
+  int length = lineLength(row, characters);
   char* out = output_.reserve(static_cast<std::size_t>(length) * 3 + 1);
   char* start = out;
   int c = 0;

@@ -1,5 +1,6 @@
 // Rows of every kind of cell through the transcript: runs of printable ASCII of every length
-// with the PC's other characters at every place, against the rows written cell by cell.
+// with the PC's other characters at every place, and trailing blanks, against the rows written
+// cell by cell.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -33,6 +34,12 @@ TEST(TranscriptRows, AreTheirCellsInUtf8WhateverTheMix) {
       // 7, 8, 10 and 13 are acted on, not drawn.
       if (other != 7 && other != 8 && other != 10 && other != 13)
         row[at] = static_cast<char>(other);
+    }
+    // Blanks (32 and 0) at the end of every third row, a character among them now and then.
+    if (i % 3 == 0) {
+      std::size_t blanks = random() % 24;
+      for (std::size_t b = 0; b < blanks && row.size() < 80; ++b) row += random() % 2 ? ' ' : '\0';
+      if (i % 9 == 0 && !row.empty()) row[row.size() - 1 - random() % row.size()] = 'x';
     }
     rows.push_back(row);
   }
