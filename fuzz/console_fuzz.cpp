@@ -2,13 +2,20 @@
 // 255 x 255. After every operation the cursor stands inside the window and the text attribute is
 // what the operation makes it; every cell the renderer is told about lies inside the window; at
 // the end every cell of the model equals a plain reference screen, and so does the picture the
-// renderer was given (what the transcript and the terminal show).
+// renderer was given (what the terminal shows). The transcript (what a pipe or a file receives)
+// is every line the reference screen gives at each scroll, each clear and the end.
+//
+// Input: six bytes of set-up (columns, rows, the cursor's column and row, the start-up attribute
+// whose top bit picks the renderers, the video mode), then the operations.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/screen_output.h"
+#include "platform/transcript_renderer.h"
 #include "support/byte_reader.h"
 #include "support/check.h"
 
@@ -48,9 +55,29 @@ struct Reference {
   int row = 0;
   uint8_t attribute = 7;
   uint8_t startup = 7;
+  std::string transcript;
+
+  // A row as a text line: its characters in UTF-8, the blanks at its end dropped (byte 0 shows
+  // as a blank too).
+  std::string line(int r) {
+    int length = screen.columns;
+    while (length > 0 &&
+           (screen.at(length - 1, r).character == Blank || screen.at(length - 1, r).character == 0))
+      --length;
+    std::string text;
+    for (int c = 0; c < length; ++c) text.append(cp437::utf8(screen.at(c, r).character));
+    return text + "\n";
+  }
+  // The rows from the top down to the last that is not blank.
+  void writeScreen() {
+    int last = screen.rows - 1;
+    while (last >= 0 && line(last) == "\n") --last;
+    for (int r = 0; r <= last; ++r) transcript += line(r);
+  }
 
   void lineFeed() {
     if (row == screen.rows - 1) {
+      transcript += line(0);
       screen.scrollUp(attribute);
     } else {
       ++row;
@@ -78,6 +105,7 @@ struct Reference {
     }
   }
   void clear() {
+    writeScreen();
     screen.fill(Cell{Blank, attribute});
     column = row = 0;
   }
@@ -130,8 +158,59 @@ class ShadowRenderer : public console::Renderer {
   void bell() override {}
 };
 
+// Standard output as a string.
+class StringOutput : public platform::ScreenOutput {
+ public:
+  std::string written;
+
+ protected:
+  bool writeOut(const char* bytes, std::size_t count, uint8_t&) override {
+    written.append(bytes, count);
+    return true;
+  }
+};
+
+// The shadow and the transcript together, as a terminal-like renderer that wants every drawn
+// text; the transcript alone lets the console take its short path for rows it only reads.
+class BothRenderers : public console::Renderer {
+ public:
+  BothRenderers(console::Renderer& a, console::Renderer& b) : a_(a), b_(b) {}
+  void textDrawn(Point where, const uint8_t* bytes, std::size_t count, uint8_t attribute) override {
+    a_.textDrawn(where, bytes, count, attribute);
+    b_.textDrawn(where, bytes, count, attribute);
+  }
+  void windowScrolling() override {
+    a_.windowScrolling();
+    b_.windowScrolling();
+  }
+  void windowScrolled(uint8_t attribute) override {
+    a_.windowScrolled(attribute);
+    b_.windowScrolled(attribute);
+  }
+  void windowClearing() override {
+    a_.windowClearing();
+    b_.windowClearing();
+  }
+  void windowCleared(uint8_t attribute) override {
+    a_.windowCleared(attribute);
+    b_.windowCleared(attribute);
+  }
+  void bell() override {
+    a_.bell();
+    b_.bell();
+  }
+
+ private:
+  console::Renderer& a_;
+  console::Renderer& b_;
+};
+
 Reference reference;
 ShadowRenderer shadow;
+StringOutput* output;
+platform::TranscriptRenderer* transcript;
+BothRenderers* both;
+bool shadowShown = false;
 
 // Mostly small screens, where every edge is reached quickly; now and then the sizes that
 // terminals have, up to the largest the console keeps.
@@ -148,7 +227,9 @@ void startConsole(fuzzing::ByteReader& input) {
   setup.rows = side(input.next(), 16);
   setup.cursor = Point{static_cast<uint8_t>(input.next() % setup.columns),
                        static_cast<uint8_t>(input.next() % setup.rows)};
-  setup.startupAttribute = input.next() & 0x7F;
+  uint8_t attribute = input.next();
+  setup.startupAttribute = attribute & 0x7F;
+  shadowShown = (attribute & 0x80) != 0;
   setup.videoMode = Modes[input.next() % sizeof Modes];
 
   reference.screen.columns = shadow.screen.columns = setup.columns;
@@ -159,8 +240,16 @@ void startConsole(fuzzing::ByteReader& input) {
   reference.column = setup.cursor.column;
   reference.row = setup.cursor.row;
   reference.attribute = reference.startup = setup.startupAttribute;
+  reference.transcript.clear();
 
-  console::initConsole(setup, &shadow);
+  if (!output) {
+    output = new StringOutput;
+    transcript = new platform::TranscriptRenderer(*output);
+    both = new BothRenderers(shadow, *transcript);
+  }
+  output->reset();
+  output->written.clear();
+  console::initConsole(setup, shadowShown ? static_cast<console::Renderer*>(both) : transcript);
   require(console::screenColumns() == setup.columns && console::screenRows() == setup.rows,
           "the screen is not the size it was set up with");
   require(console::videoMode() == setup.videoMode, "the video mode is not the start-up one");
@@ -193,6 +282,7 @@ void checkCells() {
       Cell cell = console::cellAt(Point{static_cast<uint8_t>(c), static_cast<uint8_t>(r)});
       require(cell.character == expected.character && cell.attribute == expected.attribute,
               "a cell of the model differs from the reference screen");
+      if (!shadowShown) continue;
       Cell shown = shadow.screen.at(c, r);
       require(shown.character == expected.character && shown.attribute == expected.attribute,
               "the renderer was shown a different screen from the model's");
@@ -277,5 +367,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     checkState();
   }
   checkCells();
+  uint8_t code = 0;
+  require(transcript->finish(code), "the transcript could not be written");
+  reference.writeScreen();
+  require(output->written == reference.transcript,
+          "the transcript is not the reference screen's lines");
   return 0;
 }

@@ -14,10 +14,10 @@ fi
 console_seeds() {
   local n=0 f
   for f in "${sources[@]}"; do
-    # 80 x 25 (or 40 x 25), cursor in the top-left corner, attribute 7, mode 2; then the file's
-    # first bytes as texts of 511 bytes.
+    # 80 x 25 with the transcript alone, or 40 x 25 with a live renderer too; the cursor in the
+    # top-left corner, attribute 7, mode 2; then the file's first bytes as texts of 511 bytes.
     {
-      if [ $((n % 2)) -eq 0 ]; then printf '\x82\x8b\x00\x00\x07\x02'; else printf '\x8e\x8b\x00\x00\x07\x02'; fi
+      if [ $((n % 2)) -eq 0 ]; then printf '\x82\x8b\x00\x00\x07\x02'; else printf '\x8e\x8b\x00\x00\x87\x02'; fi
       for skip in 0 1 2; do
         printf '\x87\xff'
         dd if="$f" bs=511 skip=$skip count=1 status=none
