@@ -21,7 +21,7 @@ configure: setup
 	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 
 build: configure
-	@$(CMAKE) --build $(BUILD) -j $(JOBS)
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -29,7 +29,9 @@ ifneq ($(EXTRA_TESTS),)
 	@$(MAKE) --no-print-directory $(EXTRA_TESTS)
 endif
 
-run: build
+# Builds the program alone, quietly, so the listing is what the terminal shows.
+run: configure
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target quorlix -- --no-print-directory >/dev/null
 	@$(BUILD)/quorlix examples/hello.pas
 
 clean:

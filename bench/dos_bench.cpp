@@ -17,15 +17,22 @@
 
 namespace {
 
-// A fresh directory under /dev/shm, removed at exit.
+// A fresh directory under /dev/shm, removed at exit (by the holder's destructor: a function
+// registered with atexit while the directory's name was being made would run after the name is
+// gone).
 const std::string& scratchDirectory() {
-  static const std::string directory = [] {
-    std::string pattern = "/dev/shm/quorlix-dos-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::exit(1);
-    std::atexit([] { std::filesystem::remove_all(scratchDirectory()); });
-    return pattern;
-  }();
-  return directory;
+  static const struct Holder {
+    std::string directory = [] {
+      std::string pattern = "/dev/shm/quorlix-dos-bench-XXXXXX";
+      if (!mkdtemp(pattern.data())) std::exit(1);
+      return pattern;
+    }();
+    ~Holder() {
+      std::error_code error;
+      std::filesystem::remove_all(directory, error);
+    }
+  } holder;
+  return holder.directory;
 }
 
 void readLargeFile(benchmark::State& state) {

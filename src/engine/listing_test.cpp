@@ -240,10 +240,7 @@ TEST(ListingFaults, FailedReadEndsTheRunWithWhatWasListedBeforeIt) {
   platform::MemoryHost host;
   host.captureTranscript = true;
   int status = platform::runInProcess(host, {source, out, "/O=EPSON"}, [] {
-    beeper::initBeeper();
-    screen_kit::initScreenKit();
-    file_helpers::initFileHelpers();
-    printer::initPrinter();
+    driver::startModules();
     command_line::readCommandLine();
     device_layer::openOutput();
     dos::ByteFile& file = scanner::sourceFile();
@@ -289,10 +286,7 @@ TEST(ListingMemory, NothingIsAllocatedWhileAFileIsListed) {
     host.captureTranscript = transcript;
     host.standardOutput.reserve(8 << 20);  // the test's own string grows no further
     platform::runInProcess(host, {source}, [] {
-      beeper::initBeeper();
-      screen_kit::initScreenKit();
-      file_helpers::initFileHelpers();
-      printer::initPrinter();
+      driver::startModules();
       command_line::readCommandLine();
       device_layer::openOutput();
       displayAllocations = allocationsWhileListing(path);
@@ -303,10 +297,7 @@ TEST(ListingMemory, NothingIsAllocatedWhileAFileIsListed) {
   static std::string out;
   out = dir.join("out.prn");
   int status = platform::runInProcess(host, {source, out, "/O=EPSON"}, [] {
-    beeper::initBeeper();
-    screen_kit::initScreenKit();
-    file_helpers::initFileHelpers();
-    printer::initPrinter();
+    driver::startModules();
     command_line::readCommandLine();
     device_layer::openOutput();
     printerAllocations = allocationsWhileListing(path);

@@ -58,8 +58,12 @@ void blankRow(int stored, uint8_t withAttribute, bool whole = false) {
   uint8_t* toCharacters = characters + stored * Stride;
   uint8_t* toAttributes = attributes + stored * Stride;
   if (!whole && blankAttributes[stored] == withAttribute) {
-    std::memset(toCharacters, Blank, extents[stored]);
-    std::memset(toAttributes, withAttribute, extents[stored]);
+    // Beyond the extent the row holds these very blanks, so the drawn part is blanked in whole
+    // stores of 16 (fixed-size, so no call), which the stride leaves room for.
+    for (int column = 0; column < extents[stored]; column += 16) {
+      std::memset(toCharacters + column, Blank, 16);
+      std::memset(toAttributes + column, withAttribute, 16);
+    }
   } else {
     std::memset(toCharacters, Blank, Stride);
     std::memset(toAttributes, withAttribute, Stride);

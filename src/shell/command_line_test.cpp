@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/printer.h"
+#include "shell/driver.h"
 #include "support/beeper.h"
 #include "support/file_helpers.h"
 #include "support/in_process.h"
@@ -44,10 +45,7 @@ struct Outcome {
 Outcome readParameters(const std::vector<std::string>& parameters) {
   Outcome outcome;
   outcome.run = testing_support::runInProcess(parameters, [&outcome] {
-    beeper::initBeeper();
-    screen_kit::initScreenKit();
-    file_helpers::initFileHelpers();
-    printer::initPrinter();
+    driver::startModules();
     command_line::readCommandLine();
     outcome.returned = true;
     outcome.options = {command_line::sourceSpec().str(), command_line::outputSpec().str(),

@@ -23,12 +23,16 @@ constexpr std::string_view LineEnd = "\r\n";
 
 }  // namespace
 
-void runProgram() {
+void startModules() {
   // The platform and the console are up already; each module may rely on those before it.
   beeper::initBeeper();
   screen_kit::initScreenKit();
   file_helpers::initFileHelpers();
   printer::initPrinter();
+}
+
+void runProgram() {
+  startModules();
 
   command_line::readCommandLine();
   device_layer::openOutput();
