@@ -10,14 +10,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/screen_output.h"
+#include "platform/terminal_renderer.h"
 #include "platform/transcript_renderer.h"
 #include "support/byte_reader.h"
 #include "support/check.h"
+#include "support/terminal_screen.h"
 
 namespace {
 
@@ -170,47 +174,44 @@ class StringOutput : public platform::ScreenOutput {
   }
 };
 
-// The shadow and the transcript together, as a terminal-like renderer that wants every drawn
-// text; the transcript alone lets the console take its short path for rows it only reads.
-class BothRenderers : public console::Renderer {
+// The shadow, the transcript and the terminal together, like a live renderer that wants every
+// drawn text; the transcript alone lets the console take its short path for rows it only reads.
+class AllRenderers : public console::Renderer {
  public:
-  BothRenderers(console::Renderer& a, console::Renderer& b) : a_(a), b_(b) {}
+  explicit AllRenderers(std::initializer_list<console::Renderer*> renderers)
+      : renderers_(renderers) {}
   void textDrawn(Point where, const uint8_t* bytes, std::size_t count, uint8_t attribute) override {
-    a_.textDrawn(where, bytes, count, attribute);
-    b_.textDrawn(where, bytes, count, attribute);
+    for (auto* r : renderers_) r->textDrawn(where, bytes, count, attribute);
   }
   void windowScrolling() override {
-    a_.windowScrolling();
-    b_.windowScrolling();
+    for (auto* r : renderers_) r->windowScrolling();
   }
   void windowScrolled(uint8_t attribute) override {
-    a_.windowScrolled(attribute);
-    b_.windowScrolled(attribute);
+    for (auto* r : renderers_) r->windowScrolled(attribute);
   }
   void windowClearing() override {
-    a_.windowClearing();
-    b_.windowClearing();
+    for (auto* r : renderers_) r->windowClearing();
   }
   void windowCleared(uint8_t attribute) override {
-    a_.windowCleared(attribute);
-    b_.windowCleared(attribute);
+    for (auto* r : renderers_) r->windowCleared(attribute);
   }
   void bell() override {
-    a_.bell();
-    b_.bell();
+    for (auto* r : renderers_) r->bell();
   }
 
  private:
-  console::Renderer& a_;
-  console::Renderer& b_;
+  std::vector<console::Renderer*> renderers_;
 };
 
 Reference reference;
 ShadowRenderer shadow;
 StringOutput* output;
 platform::TranscriptRenderer* transcript;
-BothRenderers* both;
+StringOutput* terminalOutput;
+platform::TerminalRenderer* terminal;
+AllRenderers* all;
 bool shadowShown = false;
+Point startCursor;
 
 // Mostly small screens, where every edge is reached quickly; now and then the sizes that
 // terminals have, up to the largest the console keeps.
@@ -245,11 +246,17 @@ void startConsole(fuzzing::ByteReader& input) {
   if (!output) {
     output = new StringOutput;
     transcript = new platform::TranscriptRenderer(*output);
-    both = new BothRenderers(shadow, *transcript);
+    terminalOutput = new StringOutput;
+    terminal = new platform::TerminalRenderer(*terminalOutput);
+    all = new AllRenderers({&shadow, transcript, terminal});
   }
-  output->reset();
-  output->written.clear();
-  console::initConsole(setup, shadowShown ? static_cast<console::Renderer*>(both) : transcript);
+  for (StringOutput* o : {output, terminalOutput}) {
+    o->reset();
+    o->written.clear();
+  }
+  startCursor = setup.cursor;
+  console::initConsole(setup, shadowShown ? static_cast<console::Renderer*>(all) : transcript);
+  terminal->start(true, false);
   require(console::screenColumns() == setup.columns && console::screenRows() == setup.rows,
           "the screen is not the size it was set up with");
   require(console::videoMode() == setup.videoMode, "the video mode is not the start-up one");
@@ -288,6 +295,37 @@ void checkCells() {
               "the renderer was shown a different screen from the model's");
     }
   }
+}
+
+// What the live renderer's output shows on a terminal: every cell it drew is the model's
+// character in the model's attribute, every cell it blanked shows the model's background, and
+// the cursor stands where the model's does. Cells it never touched are the terminal's own.
+void checkTerminal() {
+  uint8_t code = 0;
+  require(terminal->finish(code), "the terminal output could not be written");
+  fuzzing::TerminalScreen screen(reference.screen.columns, reference.screen.rows,
+                                 startCursor.column, startCursor.row);
+  require(screen.feed(terminalOutput->written), "the terminal output holds an unknown sequence");
+  for (int r = 0; r < reference.screen.rows; ++r) {
+    for (int c = 0; c < reference.screen.columns; ++c) {
+      const fuzzing::TerminalCell& shown = screen.at(c, r);
+      Cell expected = reference.screen.at(c, r);
+      if (shown.character == 0) continue;
+      if (shown.erased) {
+        require(expected.character == Blank || expected.character == 0,
+                "the terminal shows a blank where the model has a character");
+        require(((shown.attribute ^ expected.attribute) & 0x70) == 0,
+                "the terminal shows a blank in another background");
+      } else {
+        require(shown.character == cp437::codePoint(expected.character),
+                "the terminal shows another character than the model's");
+        require(shown.attribute == expected.attribute,
+                "the terminal shows a character in another attribute");
+      }
+    }
+  }
+  require(screen.cursorColumn() == reference.column && screen.cursorRow() == reference.row,
+          "the terminal's cursor is not where the model's is");
 }
 
 void runOperation(fuzzing::ByteReader& input) {
@@ -372,5 +410,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   reference.writeScreen();
   require(output->written == reference.transcript,
           "the transcript is not the reference screen's lines");
+  if (shadowShown) checkTerminal();
   return 0;
 }
