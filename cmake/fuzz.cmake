@@ -14,7 +14,8 @@ if(QUORLIX_FUZZ)
   file(GLOB fuzz_helpers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/support/*.cpp)
   add_library(quorlix_fuzz_support STATIC ${fuzz_helpers})
   target_include_directories(quorlix_fuzz_support PUBLIC ${PROJECT_SOURCE_DIR}/fuzz)
-  target_compile_options(quorlix_fuzz_support PRIVATE ${fuzz_sanitizers})
+  # The checking code is optimised further than the program, whose code is what gets explored.
+  target_compile_options(quorlix_fuzz_support PRIVATE ${fuzz_sanitizers} -O2)
   target_link_libraries(quorlix_fuzz_support PUBLIC quorlix_core)
 
   file(GLOB fuzz_targets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
@@ -22,7 +23,7 @@ if(QUORLIX_FUZZ)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     # The target itself checks, it is not explored: only the program is instrumented for coverage.
-    target_compile_options(${name} PRIVATE ${fuzz_sanitizers})
+    target_compile_options(${name} PRIVATE ${fuzz_sanitizers} -O2)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer ${fuzz_sanitizers})
     target_link_libraries(${name} PRIVATE quorlix_fuzz_support)
     list(APPEND fuzz_target_names ${name})

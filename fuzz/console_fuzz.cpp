@@ -40,7 +40,11 @@ struct Screen {
   int top = 0;
   std::array<Cell, MaxSide * MaxSide> cells;
 
-  Cell& at(int column, int row) { return cells[((row + top) % rows) * MaxSide + column]; }
+  Cell& at(int column, int row) {
+    int ring = row + top;
+    if (ring >= rows) ring -= rows;
+    return cells[ring * MaxSide + column];
+  }
   void fill(Cell cell) {
     top = 0;
     for (int r = 0; r < rows; ++r)
@@ -63,11 +67,15 @@ struct Reference {
 
   // A row as a text line: its characters in UTF-8, the blanks at its end dropped (byte 0 shows
   // as a blank too).
-  std::string line(int r) {
+  int lineLength(int r) {
     int length = screen.columns;
     while (length > 0 &&
            (screen.at(length - 1, r).character == Blank || screen.at(length - 1, r).character == 0))
       --length;
+    return length;
+  }
+  std::string line(int r) {
+    int length = lineLength(r);
     std::string text;
     for (int c = 0; c < length; ++c) text.append(cp437::utf8(screen.at(c, r).character));
     return text + "\n";
@@ -75,7 +83,7 @@ struct Reference {
   // The rows from the top down to the last that is not blank.
   void writeScreen() {
     int last = screen.rows - 1;
-    while (last >= 0 && line(last) == "\n") --last;
+    while (last >= 0 && lineLength(last) == 0) --last;
     for (int r = 0; r <= last; ++r) transcript += line(r);
   }
 
