@@ -11,6 +11,7 @@
 
 #include "printer_streams.h"
 #include "support/corpus.h"
+#include "support/reserved_words.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -95,22 +96,7 @@ TEST(PrinterOutput, ConsoleShowsOnlyTheProgressLines) {
 
 namespace {
 
-// The 49 reserved words, for checking what stands between an emphasis pair.
-bool isReservedWord(std::string word) {
-  static const std::vector<std::string> words = {
-      "ABSOLUTE",    "AND",        "ARRAY",     "BEGIN",     "CASE",  "CONST",
-      "CONSTRUCTOR", "DESTRUCTOR", "DO",        "DOWNTO",    "ELSE",  "END",
-      "EXTERNAL",    "FILE",       "FOR",       "FUNCTION",  "IF",    "IMPLEMENTATION",
-      "IN",          "INLINE",     "INTERFACE", "INTERRUPT", "LABEL", "MOD",
-      "NIL",         "NOT",        "OBJECT",    "OF",        "OR",    "PACKED",
-      "PROCEDURE",   "PROGRAM",    "RECORD",    "REPEAT",    "SET",   "SHL",
-      "SHR",         "STRING",     "THEN",      "TO",        "TYPE",  "UNIT",
-      "UNTIL",       "USES",       "VAR",       "VIRTUAL",   "WHILE", "WITH",
-      "XOR"};
-  for (char& c : word)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return std::find(words.begin(), words.end(), word) != words.end();
-}
+using testing_support::isReservedWord;
 
 bool continuesWord(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/dos_services.h"
 #include "support/corpus.h"
 #include "support/file_helpers.h"
+#include "support/reserved_words.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -204,29 +204,15 @@ TEST_F(ScannerTest, EachFileStartsOutsideCommentsAndStrings) {
   EXPECT_EQ(render(scan("end")), "[end]");
 }
 
-const std::set<std::string> ReservedWords = {
-    "ABSOLUTE",    "AND",        "ARRAY",     "BEGIN",     "CASE",  "CONST",
-    "CONSTRUCTOR", "DESTRUCTOR", "DO",        "DOWNTO",    "ELSE",  "END",
-    "EXTERNAL",    "FILE",       "FOR",       "FUNCTION",  "IF",    "IMPLEMENTATION",
-    "IN",          "INLINE",     "INTERFACE", "INTERRUPT", "LABEL", "MOD",
-    "NIL",         "NOT",        "OBJECT",    "OF",        "OR",    "PACKED",
-    "PROCEDURE",   "PROGRAM",    "RECORD",    "REPEAT",    "SET",   "SHL",
-    "SHR",         "STRING",     "THEN",      "TO",        "TYPE",  "UNIT",
-    "UNTIL",       "USES",       "VAR",       "VIRTUAL",   "WHILE", "WITH",
-    "XOR"};
-
-std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
+using testing_support::isReservedWord;
+using testing_support::reservedWords;
 
 TEST_F(ScannerTest, RecognisesExactlyTheReservedWordTable) {
-  ASSERT_EQ(ReservedWords.size(), 49u);
+  ASSERT_EQ(reservedWords().size(), 49u);
   // Each word of the table in three letter cases, and near misses: one letter fewer, one more,
   // one in front, the last letter changed. Some near misses are themselves in the table (X+OR).
   std::vector<std::string> words;
-  for (const std::string& word : ReservedWords) {
+  for (const std::string& word : reservedWords()) {
     std::string lower = word, mixed = word;
     for (std::size_t i = 0; i < word.size(); ++i) {
       lower[i] = static_cast<char>(word[i] + 32);
@@ -246,8 +232,7 @@ TEST_F(ScannerTest, RecognisesExactlyTheReservedWordTable) {
   ASSERT_EQ(tokens.size(), 2 * words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
     EXPECT_EQ(tokens[2 * i].text, words[i]);
-    TokenClass expected =
-        ReservedWords.count(upper(words[i])) ? TokenClass::Reserved : TokenClass::Plain;
+    TokenClass expected = isReservedWord(words[i]) ? TokenClass::Reserved : TokenClass::Plain;
     EXPECT_EQ(tokens[2 * i].tokenClass, expected) << words[i];
   }
 }
@@ -333,7 +318,7 @@ TEST(ScannerCorpus, TokensAreTheBytesAndReservedWordsLieInCode) {
       same = bytes.compare(at, text.size(), text) == 0 && !text.empty();
       if (same && tokenClass == TokenClass::Reserved) {
         ++reservedSeen;
-        EXPECT_TRUE(ReservedWords.count(upper(std::string(text)))) << path << ": " << text;
+        EXPECT_TRUE(isReservedWord(text)) << path << ": " << text;
         for (std::size_t i = 0; i < text.size(); ++i)
           if (!code[at + i]) {
             ADD_FAILURE() << path << ": reserved " << text << " at byte " << at;
