@@ -101,7 +101,7 @@ TEST(BuiltBinary, ListsOneFileAndSeveralFiles) {
   EXPECT_EQ(several.output,
             "Beautifying: three.pas\n{ three }\nbegin\nend.Beautifying: two.pas\nunit Two;\n");
 
-  // An absolute path is a specification, not a switch.
+  // An absolute path is a source or output name, not a switch.
   ProcessResult absolute = runQuorlix({directory.path() + "/sub/two"});
   EXPECT_EQ(absolute.status, 0);
   EXPECT_EQ(absolute.output, "Beautifying: two.pas\nunit Two;\n");

@@ -1,4 +1,4 @@
-// The listing pass: every file that matches the source specification, in search order.
+// The listing pass: every file that matches the source pattern, in search order.
 #pragma once
 
 namespace listing {

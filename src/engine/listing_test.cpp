@@ -197,7 +197,7 @@ TEST_F(ListingTest, FileThatCannotBeOpenedEndsTheRunAfterItsProgressLine) {
             (std::vector<std::string>{"Beautifying: a.pas", "Beautifying: b.pas"}));
   EXPECT_NE(host.standardOutput.find("first"), std::string::npos);
   EXPECT_EQ(host.standardOutput.find("third"), std::string::npos);
-  // The specification is kept in capitals, and so is the directory put before the found name.
+  // The source pattern is kept in capitals, and so is the directory put before the found name.
   std::string directory = dir.path() + "/";
   for (char& c : directory) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(linesStarting(host.standardOutput, "Error: "),

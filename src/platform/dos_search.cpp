@@ -239,7 +239,7 @@ SearchRecord::State& slotFor(SearchRecord& record) {
   return *chosen;
 }
 
-// The directory that a search specification names: its part up to the last separator.
+// The directory that a search pattern names: its part up to the last separator.
 int openSearchDirectory(std::string_view spec, std::string_view& pattern) {
   std::size_t cut = spec.size();
   while (cut > 0 && !isPathSeparator(spec[cut - 1])) --cut;

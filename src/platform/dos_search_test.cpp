@@ -194,7 +194,7 @@ TEST_F(Search, ListsAHugeDirectoryInByteOrderAndKeepsTheNameAsStored) {
 
   Names got;
   dos::SearchRecord record;
-  // The spec is short; the directory is the current one.
+  // The pattern is short; the directory is the current one.
   char* previous = getcwd(nullptr, 0);
   ASSERT_EQ(chdir(root.path().c_str()), 0);
   dos::findFirst("*.pas", 33, record);

@@ -1,5 +1,5 @@
 // The command line: at most four parameters, in any order and letter case: a source
-// specification, an optional output specification, "/!", "/C" and "/O=" with a device name.
+// pattern, an optional output name, "/!", "/C" and "/O=" with a device name.
 #include "shell/command_line.h"
 
 #include <sys/stat.h>

@@ -86,13 +86,13 @@ TEST_F(CommandLine, AcceptedCombinationsFillTheOptions) {
       {{"work.old\\prog"}, {"WORK.OLD\\PROG", "", DeviceKind::Display, 0}},
       // A match that is only a directory passes.
       {{"lib"}, {"LIB.PAS", "", DeviceKind::Display, 0}},
-      // Lower case everywhere; a printer without an output specification prints on LPT1.
+      // Lower case everywhere; a printer without an output name prints on LPT1.
       {{"/c", "/o=epson", "prog"}, {"PROG.PAS", "LPT1", DeviceKind::Epson, 1}},
       {{"/O=Epson", "prog"}, {"PROG.PAS", "LPT1", DeviceKind::Epson, 0}},
       {{"prog", "/O=3812", "/C", "/C"}, {"PROG.PAS", "LPT1", DeviceKind::Ibm3812, 1}},
       {{"/O=DISPLAY", "prog"}, {"PROG.PAS", "", DeviceKind::Display, 0}},
       {{"prog", "out.lst", "/O=EPSON"}, {"PROG.PAS", "OUT.LST", DeviceKind::Epson, 0}},
-      // The last specification is the output; the one before it is dropped.
+      // The last name is the output; the one before it is dropped.
       {{"prog", "first.lst", "second.lst", "/o=3812"},
        {"PROG.PAS", "SECOND.LST", DeviceKind::Ibm3812, 0}},
       // A later device switch replaces an earlier one.
