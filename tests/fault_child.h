@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_binary.h"
+
 namespace fault_testing {
 
 // Built with AddressSanitizer: the child's memory figures are the sanitizer's, and valgrind
@@ -70,14 +72,7 @@ class Child {
       ::signal(SIGPIPE, SIG_DFL);
       ::signal(SIGINT, SIG_DFL);
       if (options.prepare) options.prepare();
-      std::vector<std::string> copies = arguments;
-      std::vector<char*> argv;
-      std::string program = QUORLIX_BINARY;
-      argv.push_back(program.data());
-      for (auto& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
+      testing_support::execProgram(QUORLIX_BINARY, arguments);
     }
     if (piped) {
       close(ends[1]);

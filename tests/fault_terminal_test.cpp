@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -37,14 +38,7 @@ PtyRun runOnSilentTerminal(const std::vector<std::string>& arguments, const std:
   }
   if (pid == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    std::string program = QUORLIX_BINARY;
-    argv.push_back(program.data());
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    testing_support::execProgram(QUORLIX_BINARY, arguments);
   }
   // Everything the program writes is read, so that it never waits for room; nothing is ever
   // written back.

@@ -60,13 +60,7 @@ testing_support::ProcessResult runWithFileSizeLimit(const std::string& directory
     close(out[0]);
     close(out[1]);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<std::string> copies = arguments;
-    std::string program = QUORLIX_BINARY;
-    std::vector<char*> argv = {program.data()};
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    testing_support::execProgram(QUORLIX_BINARY, arguments);
   }
   close(out[1]);
   testing_support::ProcessResult result;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -37,12 +38,7 @@ TEST(ProgressLine, ShowsWhileThePrinterIsStillTakingTheFile) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
-    std::vector<std::string> arguments = {QUORLIX_BINARY, "big.pas", "printer", "/o=epson"};
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    testing_support::execProgram(QUORLIX_BINARY, {"big.pas", "printer", "/o=epson"});
   }
 
   // Read the terminal only, until the progress line is there or time runs out.

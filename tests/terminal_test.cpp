@@ -24,6 +24,7 @@
 #include "platform/dos_errors.h"
 #include "platform/memory_host.h"
 #include "support/console_script.h"
+#include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -44,14 +45,7 @@ pid_t startDemo(const std::vector<std::string>& arguments, int output) {
     for (int fd = 3; fd < 256; ++fd) close(fd);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGINT, SIG_DFL);
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    std::string program = CONSOLE_DEMO_BINARY;
-    argv.push_back(program.data());
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    testing_support::execProgram(CONSOLE_DEMO_BINARY, arguments);
   }
   return pid;
 }
@@ -267,14 +261,7 @@ PtyRun runOnSilentPty(const std::vector<std::string>& arguments, unsigned short 
     dup2(slave, 0);
     dup2(slave, 1);
     for (int fd = 3; fd < 256; ++fd) close(fd);
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    std::string program = CONSOLE_DEMO_BINARY;
-    argv.push_back(program.data());
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    testing_support::execProgram(CONSOLE_DEMO_BINARY, arguments);
   }
   // The master is read (so output never blocks) and never answers.
   std::string output;

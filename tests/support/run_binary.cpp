@@ -38,8 +38,17 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
 
 }  // namespace
 
-ProcessResult runQuorlix(const std::vector<std::string>& arguments,
-                         const ProcessOptions& options) {
+void execProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> copies = arguments;
+  std::string name = program;
+  std::vector<char*> argv = {name.data()};
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(name.c_str(), argv.data());
+  _exit(127);
+}
+
+ProcessResult runQuorlix(const std::vector<std::string>& arguments, const ProcessOptions& options) {
   int outPipe[2], errPipe[2], inPipe[2];
   if (pipe(outPipe) || pipe(errPipe) || pipe(inPipe)) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -59,14 +68,7 @@ ProcessResult runQuorlix(const std::vector<std::string>& arguments,
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]}) close(fd);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
-    std::vector<char*> argv;
-    std::string program = QUORLIX_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    execProgram(QUORLIX_BINARY, arguments);
   }
   close(outPipe[1]);
   close(errPipe[1]);

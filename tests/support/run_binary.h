@@ -7,17 +7,22 @@
 namespace testing_support {
 
 struct ProcessResult {
-  int status = -1;      // exit status, or 128 + signal
-  std::string output;   // standard output
-  std::string errors;   // standard error
+  int status = -1;     // exit status, or 128 + signal
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
 struct ProcessOptions {
-  std::string directory;        // working directory; empty for the current one
-  std::string input;            // standard input
+  std::string directory;  // working directory; empty for the current one
+  std::string input;      // standard input
   bool closeStandardOutput = false;
   std::string standardOutputPath;  // when set, standard output goes to this file instead
 };
+
+// In a forked child: replaces it with `program`, given `arguments` after its own name; ends the
+// child with 127 when the program cannot be started.
+[[noreturn]] void execProgram(const std::string& program,
+                              const std::vector<std::string>& arguments);
 
 ProcessResult runQuorlix(const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});
