@@ -12,8 +12,11 @@ if(QUORLIX_FUZZ)
   target_compile_options(quorlix_core PRIVATE -fsanitize=fuzzer-no-link ${fuzz_sanitizers})
 
   file(GLOB fuzz_helpers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/support/*.cpp)
+  # The reserved words written out once for every checker, the tests' and the fuzz targets'.
+  list(APPEND fuzz_helpers ${PROJECT_SOURCE_DIR}/tests/support/reserved_words.cpp)
   add_library(quorlix_fuzz_support STATIC ${fuzz_helpers})
-  target_include_directories(quorlix_fuzz_support PUBLIC ${PROJECT_SOURCE_DIR}/fuzz)
+  target_include_directories(quorlix_fuzz_support PUBLIC ${PROJECT_SOURCE_DIR}/fuzz
+                                                         ${PROJECT_SOURCE_DIR}/tests)
   # The checking code is optimised further than the program, whose code is what gets explored.
   target_compile_options(quorlix_fuzz_support PRIVATE ${fuzz_sanitizers} -O2)
   target_link_libraries(quorlix_fuzz_support PUBLIC quorlix_core)

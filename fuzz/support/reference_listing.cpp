@@ -1,22 +1,12 @@
 #include "support/reference_listing.h"
 
 #include <algorithm>
-#include <array>
+
+#include "support/reserved_words.h"
 
 namespace fuzzing {
 
 namespace {
-
-constexpr std::array<std::string_view, 49> Reserved = {
-    "ABSOLUTE",    "AND",        "ARRAY",     "BEGIN",     "CASE",  "CONST",
-    "CONSTRUCTOR", "DESTRUCTOR", "DO",        "DOWNTO",    "ELSE",  "END",
-    "EXTERNAL",    "FILE",       "FOR",       "FUNCTION",  "IF",    "IMPLEMENTATION",
-    "IN",          "INLINE",     "INTERFACE", "INTERRUPT", "LABEL", "MOD",
-    "NIL",         "NOT",        "OBJECT",    "OF",        "OR",    "PACKED",
-    "PROCEDURE",   "PROGRAM",    "RECORD",    "REPEAT",    "SET",   "SHL",
-    "SHR",         "STRING",     "THEN",      "TO",        "TYPE",  "UNIT",
-    "UNTIL",       "USES",       "VAR",       "VIRTUAL",   "WHILE", "WITH",
-    "XOR"};
 
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
@@ -26,13 +16,6 @@ bool isLetter(char c) {
 }
 bool isWordByte(char c) {
   return isLetter(c) || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool isReserved(std::string_view word) {
-  return std::any_of(Reserved.begin(), Reserved.end(), [&](std::string_view entry) {
-    return entry.size() == word.size() && std::equal(word.begin(), word.end(), entry.begin(),
-                                                     [](char a, char b) { return upper(a) == b; });
-  });
 }
 
 }  // namespace
@@ -47,7 +30,8 @@ std::vector<Span> reservedWords(std::string_view source) {
     if (!inComment && !inString && isLetter(c)) {
       std::size_t end = i + 1;
       while (end < source.size() && isWordByte(source[end])) ++end;
-      if (isReserved(source.substr(i, end - i))) words.push_back(Span{i, end - i});
+      if (testing_support::isReservedWord(source.substr(i, end - i)))
+        words.push_back(Span{i, end - i});
       i = end;
       continue;
     }

@@ -19,11 +19,17 @@ const std::vector<std::string>& reservedWords() {
 }
 
 bool isReservedWord(std::string_view word) {
-  std::string upper(word);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  // Compared in place: the fuzz targets call this for every word they check.
+  auto sameIgnoringCase = [word](const std::string& entry) {
+    if (entry.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      char c = word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 32) : word[i];
+      if (c != entry[i]) return false;
+    }
+    return true;
+  };
   const auto& words = reservedWords();
-  return std::find(words.begin(), words.end(), upper) != words.end();
+  return std::any_of(words.begin(), words.end(), sameIgnoringCase);
 }
 
 }  // namespace testing_support
