@@ -41,7 +41,7 @@ void findNextSource(dos::SearchRecord& found) {
 void showProgress(const String255& name) {
   screen_kit::highVideo();
   console::consoleWrite("Beautifying: ");
-  console::consoleWrite(name);
+  console::consoleWriteUtf8(name);
   console::restoreStartupAttribute();
   console::consoleEndLine();
   // The user sees which file is being listed while it goes to a slow printer, not at the end.
@@ -50,7 +50,7 @@ void showProgress(const String255& name) {
 
 void writeText(std::string_view text) {
   if (printer::deviceKind() == DeviceKind::Display) {
-    console::consoleWrite(text);
+    console::consoleWriteUtf8(text);
   } else {
     dos::channelWrite(printer::printerFile(), text);
   }

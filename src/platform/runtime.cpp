@@ -24,6 +24,7 @@ uint8_t failingCode = 0;
 bool finishScreen(uint8_t& code) {
   code = 0;
   if (!platform::hasHost()) return true;
+  console::drawPendingBytes();  // a sequence cut by the end of the run
   return platform::host().finishScreen(code);
 }
 
@@ -106,6 +107,7 @@ void checkBreak() {
 
 void endWithBreak() {
   breakRequested = 0;
+  console::drawPendingBytes();
   // "^C" stands at the cursor, but never over text already drawn on its row: a break between
   // the CR and the LF of a line end would otherwise overwrite the first bytes of that line.
   if (textFromCursorOn()) console::consoleEndLine();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "charset/cp437.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ TEST(TerminalRenderer, CursorShapeAndAnUnknownCursor) {
   ASSERT_TRUE(renderer.flush(code));
   EXPECT_EQ(output.bytes,
             "\x1b[1;25r"
-            "\x1b[?25l\x1b[?25h\x1b[3 q"
+            "\x1b[?25l\x1b[?25h\x1b[0 q"
             "\x1b[25;1H\x1b[0mq"
             "\x1b[1;5H");  // a flush leaves the terminal's cursor where the model's is
   output.bytes.clear();

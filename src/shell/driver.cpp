@@ -52,7 +52,7 @@ void reportFatal(String255 message) {
     std::memcpy(line + length, part.data(), part.size());
     length += part.size();
   }
-  console::consoleWrite(std::string_view(line, length));
+  console::consoleWriteUtf8(std::string_view(line, length));
   screens::showUsageAndStop();
 }
 
