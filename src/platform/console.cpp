@@ -109,7 +109,8 @@ void lineFeed() {
 struct StopTable {
   bool stops[256] = {};
   constexpr explicit StopTable(bool decoding) {
-    for (int b = 0; b < 256; ++b) stops[b] = isControl(static_cast<uint8_t>(b)) || (decoding && b > 127);
+    for (int b = 0; b < 256; ++b)
+      stops[b] = isControl(static_cast<uint8_t>(b)) || (decoding && b > 127);
   }
 };
 constexpr StopTable Controls(false);
@@ -118,7 +119,10 @@ constexpr StopTable DecodingStops(true);
 constexpr uint8_t Blanks[MaxSide + 1] = {
 #define B8 Blank, Blank, Blank, Blank, Blank, Blank, Blank, Blank
 #define B64 B8, B8, B8, B8, B8, B8, B8, B8
-    B64, B64, B64, B64,
+    B64,
+    B64,
+    B64,
+    B64,
 #undef B64
 #undef B8
 };
@@ -144,12 +148,15 @@ void releaseCells(int from, int to) {
 constexpr uint64_t Ones = 0x0101010101010101ULL;
 constexpr uint64_t Highs = 0x8080808080808080ULL;
 
-// True when none of the eight bytes is one the console acts on (7, 8, 10, 13).
+// True when none of the eight bytes is one the console acts on (7, 8, 9, 10, 13).
 inline bool noControlIn(uint64_t bytes) {
   if (((bytes - Ones * 14) & ~bytes & Highs) == 0) return true;  // no byte below 14 at all
   auto hasZero = [](uint64_t v) { return (v - Ones) & ~v & Highs; };
-  return (hasZero(bytes ^ (Ones * 7)) | hasZero(bytes ^ (Ones * 8)) | hasZero(bytes ^ (Ones * 10)) |
-          hasZero(bytes ^ (Ones * 13))) == 0;
+  // Any byte above 6 and below 11, lane by lane without borrows: the low seven bits of each
+  // byte are below 11 and above 6, and its top bit is clear.
+  uint64_t low = bytes & (Ones * 127);
+  uint64_t sevenToTen = (Ones * (127 + 11) - low) & ~bytes & (low + Ones * (127 - 6)) & Highs;
+  return (sevenToTen | hasZero(bytes ^ (Ones * 13))) == 0;
 }
 
 // Draws the bytes from p on up to the first byte the console acts on (or, when decoding, the
@@ -246,7 +253,8 @@ void drawCharacter(const utf8::Decoded& decoded, uint8_t lead) {
     codePoints[c] = c == column ? decoded.codePoint : WideTail;
   }
   if (next > *cursorExtent) *cursorExtent = static_cast<uint8_t>(next);
-  if (tellDrawnText) renderer->characterDrawn(cursorAt, decoded.codePoint, decoded.width, attribute);
+  if (tellDrawnText)
+    renderer->characterDrawn(cursorAt, decoded.codePoint, decoded.width, attribute);
   if (next == columns) {
     cursorAt.column = 0;
     lineFeed();

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/console.h"
 #include "charset/cp437.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST(TerminalRenderer, EveryByteDrawnIsItsCodePage437Character) {
   console::setRenderer(&renderer);
   std::string all;
   for (int b = 0; b < 256; ++b)
-    if (b != 7 && b != 8 && b != 10 && b != 13) all += static_cast<char>(b);
+    if (b != 7 && b != 8 && b != 9 && b != 10 && b != 13) all += static_cast<char>(b);
   console::consoleWrite(all);
   uint8_t code = 0;
   ASSERT_TRUE(renderer.flush(code));

@@ -65,9 +65,8 @@ void TranscriptRenderer::writeCells(uint8_t row, int length) {
   const uint8_t* attributes = console::rowAttributes(row);
   const char32_t* decoded = console::rowHoldsDecoded(row) ? console::rowDecoded(row) : nullptr;
   constexpr std::string_view BoldOn = "\x1b[1m", BoldOff = "\x1b[22m";
-  char* out = output_.reserve(static_cast<std::size_t>(length) *
-                                  (utf8::MaxLength + BoldOn.size() + BoldOff.size()) +
-                              1);
+  char* out = output_.reserve(
+      static_cast<std::size_t>(length) * (utf8::MaxLength + BoldOn.size() + BoldOff.size()) + 1);
   char* start = out;
   bool bold = false;
   for (int c = 0; c < length; ++c) {
