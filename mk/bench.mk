@@ -3,6 +3,8 @@
 # (installed by this target only). BENCH_DIR holds the joined corpus and the outputs.
 BENCH_DIR ?= $(BUILD)/bench
 
+SETUP_TARGETS += $(call setup_for,bench bench-micro bench-process,bench)
+
 .PHONY: bench bench-micro bench-process bench-peers
 
 bench: bench-micro bench-process
