@@ -56,7 +56,9 @@ entry=$(zcat "$root/$doc/changelog.Debian.gz" | head -1)
 
 # Every shared library a program needs comes from a package named in Depends.
 depends=$(field Depends)
-grep -qw libc6 <<<"$depends" || fail "Depends lacks libc6: '$depends'"
+# The package names in Depends, one a line, without versions and alternatives' bars.
+depended=$(sed 's/([^)]*)//g; s/|/,/g' <<<"$depends" | tr ',' '\n' | tr -d ' ')
+grep -qxF libc6 <<<"$depended" || fail "Depends lacks libc6: '$depends'"
 for program in "${programs[@]}"; do
   for library in $(objdump -p "$root/usr/bin/$program" | awk '$1 == "NEEDED" {print $2}'); do
     path=$(ldconfig -p | awk -v name="$library" '$1 == name {print $NF; exit}')
@@ -64,12 +66,12 @@ for program in "${programs[@]}"; do
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null ||
             dpkg -S "/usr$path" 2>/dev/null) || fail "no package holds $path"
     owner=${owner%%:*}
-    grep -qE "(^|, )$owner( |,|$)" <<<"$depends" ||
+    grep -qxF "$owner" <<<"$depended" ||
       fail "$program needs $library from $owner, which Depends ('$depends') does not name"
   done
 done
 if [[ " ${programs[*]} " == *" quorlix-render "* ]]; then
-  grep -qw fonts-dejavu-core <<<"$depends" || fail "Depends lacks fonts-dejavu-core: '$depends'"
+  grep -qxF fonts-dejavu-core <<<"$depended" || fail "Depends lacks fonts-dejavu-core: '$depends'"
 fi
 
 check_installed_programs "$root/usr/bin" "$scratch" "${programs[@]}"
