@@ -75,6 +75,19 @@ else
   echo "apt-cache has no package lists here: the names are not checked against the release"
 fi
 
+# A machine without clang yet: the run-time is the one of the clang apt would install.
+if [ -n "${known:-}" ]; then
+  bare=$scratch/bare
+  mkdir -p "$bare"
+  for tool in bash grep sed apt-cache; do ln -s "$(command -v "$tool")" "$bare/$tool"; done
+  runtime=$(PATH=$bare bash "$setup" --dry-run fuzz | grep '^libclang-rt-')
+  apt-cache policy "$runtime" | grep -q '^  Candidate: [^(]' ||
+    fail "without clang setup lists $runtime, which apt cannot install"
+  candidate=$(apt-cache policy clang | sed -n 's/^ *Candidate: \([0-9]*:\)\{0,1\}\([0-9]*\).*/\2/p')
+  [ "$runtime" = "libclang-rt-$candidate-dev" ] || [ "$runtime" = libclang-rt-dev ] ||
+    fail "apt would install clang $candidate, setup lists $runtime"
+fi
+
 status=0
 output=$("$setup" --dry-run nonsense 2>&1) || status=$?
 [ $status -eq 2 ] && grep -q "unknown target 'nonsense'" <<<"$output" ||
