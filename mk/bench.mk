@@ -15,7 +15,6 @@ bench-micro: build
 	@$(BUILD)/quorlix_bench --benchmark_counters_tabular=true
 
 bench-process: build
-	@bench/install_missing.sh time
 	@bench/whole_process.sh $(BUILD)/quorlix $(BENCH_DIR)
 
 bench-peers: build
