@@ -20,11 +20,13 @@ function(quorlix_gzipped_copy source output)
   add_custom_target(gzipped_${name} ALL DEPENDS ${output})
 endfunction()
 
+# A program without its page yet is still installed; the install and package tests then fail.
 foreach(program ${installed_programs})
   set(page ${PROJECT_SOURCE_DIR}/man/${program}.1)
   if(NOT EXISTS ${page})
-    message(FATAL_ERROR "${program} is built but has no manual page man/${program}.1")
+    continue()
   endif()
+  list(APPEND manual_pages ${page})
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
   quorlix_gzipped_copy(${page} ${CMAKE_BINARY_DIR}/${program}.1.gz)
   install(FILES ${CMAKE_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
@@ -80,10 +82,10 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 include(CPack)
 
 # The manual pages render without a warning, and both install routes give working programs.
-foreach(program ${installed_programs})
-  add_test(NAME manual_page_${program}_renders_without_warnings
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/release/check_manual.sh
-                   ${PROJECT_SOURCE_DIR}/man/${program}.1 ${PROJECT_VERSION})
+foreach(page ${manual_pages})
+  get_filename_component(name ${page} NAME_WE)
+  add_test(NAME manual_page_${name}_renders_without_warnings
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/release/check_manual.sh ${page} ${PROJECT_VERSION})
 endforeach()
 add_test(NAME install_puts_programs_manuals_and_documents_in_place
          COMMAND ${PROJECT_SOURCE_DIR}/tests/release/check_install.sh ${CMAKE_BINARY_DIR}

@@ -45,8 +45,10 @@ clang_runtime() {
   fi
 }
 
-# Building and running both programs: quorlix-render draws with cairo in the DejaVu fonts.
-build_packages=(g++ cmake make pkgconf libutf8proc-dev libcairo2-dev fonts-dejavu-core)
+# Building and running both programs: quorlix-render draws with cairo and FreeType in the DejaVu
+# fonts.
+build_packages=(g++ cmake make pkgconf libutf8proc-dev libcairo2-dev libfreetype-dev
+                fonts-dejavu-core)
 # The Debian package: CPack's dependency list comes from dpkg-shlibdeps, which needs file.
 package_packages=(dpkg-dev file)
 # The tests: GoogleTest, the terminal under tmux, the manual pages under groff, the Free Pascal

@@ -31,7 +31,7 @@ lacks() {  # lacks TARGET PACKAGE...
   for p in "$@"; do ! grep -qx -- "$p" <<<"$list" || fail "setup $target lists $p: $(echo $list)"; done
 }
 
-build_needs=(g++ cmake make libutf8proc-dev libcairo2-dev fonts-dejavu-core)
+build_needs=(g++ cmake make pkgconf libutf8proc-dev libcairo2-dev libfreetype-dev fonts-dejavu-core)
 holds build "${build_needs[@]}"
 [ "$(listed)" = "$(listed build)" ] || fail "setup without a target is not setup build"
 [ "$(listed run)" = "$(listed build)" ] || fail "setup run is not setup build"
