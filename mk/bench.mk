@@ -3,7 +3,7 @@
 # (installed by this target only). BENCH_DIR holds the joined corpus and the outputs.
 BENCH_DIR ?= $(BUILD)/bench
 
-SETUP_TARGETS += $(call setup_for,bench bench-micro bench-process,bench)
+SETUP_TARGETS += $(call setup_for,bench bench-micro bench-process bench-peers,bench)
 
 .PHONY: bench bench-micro bench-process bench-peers
 

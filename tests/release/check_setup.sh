@@ -120,7 +120,7 @@ grep -q 'run as root' <<<"$output" && grep -q 'libcairo2-dev' <<<"$output" ||
 
 # Each make goal asks for its own target (make -n prints the commands without running them).
 for case in "all:build" "run:build" "install:build" "test:build test" "package:build package" \
-            "bench:build bench" "fuzz:build fuzz" "sanitize:build test"; do
+            "bench:build bench" "bench-peers:build bench" "fuzz:build fuzz" "sanitize:build test"; do
   goal=${case%%:*} want=${case#*:}
   line=$(make -n -C "$source_dir" --no-print-directory BUILD="$scratch/build" "$goal" 2>/dev/null |
          grep -m1 'scripts/setup.sh' || true)
