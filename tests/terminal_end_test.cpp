@@ -214,22 +214,26 @@ TEST(TerminalEnd, ASignalDuringAPrinterListingLeavesTheWholeBufferedTailInTheFil
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     std::string output = dir.join("cut.prn");
-    unlink(output.c_str());
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      testing_support::execProgram(QUORLIX_BINARY, {dir.join("big"), output, "/O=EPSON"});
-    }
-    // Once the first buffer is in the file the listing is well under way.
-    struct stat status {};
-    for (int i = 0; i < 5000 && (stat(output.c_str(), &status) != 0 || status.st_size == 0); ++i)
-      usleep(200);
-    kill(pid, signal);
+    // On a busy machine the run may end before the signal comes: then it is tried again.
     int raw = 0;
-    waitpid(pid, &raw, 0);
-    ASSERT_TRUE(WIFSIGNALED(raw)) << "the run ended before the signal came";
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      unlink(output.c_str());
+      pid_t pid = fork();
+      if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        testing_support::execProgram(QUORLIX_BINARY, {dir.join("big"), output, "/O=EPSON"});
+      }
+      // Once the first buffer is in the file the listing is well under way.
+      struct stat status {};
+      for (int i = 0; i < 5000 && (stat(output.c_str(), &status) != 0 || status.st_size == 0); ++i)
+        usleep(200);
+      kill(pid, signal);
+      waitpid(pid, &raw, 0);
+      if (WIFSIGNALED(raw)) break;
+    }
+    ASSERT_TRUE(WIFSIGNALED(raw)) << "every run ended before the signal came";
     EXPECT_EQ(WTERMSIG(raw), signal);
     std::string cut = testing_support::readFile(output);
     EXPECT_EQ(full.compare(0, cut.size(), cut), 0) << "not the start of the listing";

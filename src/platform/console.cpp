@@ -344,7 +344,6 @@ void initConsole(const Setup& setup, Renderer* newRenderer) {
   mode = setup.videoMode;
   pendingCount = 0;
   setRenderer(newRenderer);
-  for (int r = 0; r < MaxSide; ++r) rowDecodedFlags[r] = true;  // so that blanking clears them
   for (int r = 0; r < rows; ++r) blankRow(r, startAttribute, true);
   followCursorRow();
 }
