@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scanner.h"
+#include "platform/dos_files.h"
 #include "platform/runtime.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
@@ -193,7 +193,7 @@ TEST_F(WholeProgram, AFailedReadContinuesTheUnfinishedLineOfTheListing) {
     // Once the listing has begun. The platform reads ahead 64 KiB at a time: the error comes with
     // the read after that.
     if (injected || drawn.find("x := ") == std::string::npos) return;
-    scanner::sourceFile().pendingError = EIO;
+    dos::lastOpenedByteFile()->pendingError = EIO;
     injected = true;
   });
   EXPECT_EQ(result.status, 1);

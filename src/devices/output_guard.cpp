@@ -35,18 +35,18 @@ bool isDeviceName(std::string_view name) {
 
 }  // namespace
 
-bool namesListedSource(const String255& outputSpec, const String255& sourceSpec) {
-  if (outputSpec.empty() || isDeviceName(outputSpec.view())) return false;
+bool namesListedSource(const String255& outputName, const String255& sourcePattern) {
+  if (outputName.empty() || isDeviceName(outputName.view())) return false;
   std::string linuxPath;
-  if (dos::resolveExisting(outputSpec.view(), linuxPath) != 0) return false;
+  if (dos::resolveExisting(outputName.view(), linuxPath) != 0) return false;
   struct stat output;
   if (stat(linuxPath.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) return false;
 
   bool found = false;
   dos::SearchRecord record;
   // The search runs to its end, as the listing's does, so that it leaves nothing behind.
-  for (dos::findFirst(sourceSpec, ListingSearchMask, record); dos::dosError() == 0;
-       dos::findNext(record)) {
+  for (dos::findFirst(ShortString<79>(sourcePattern), ListingSearchMask, record);
+       dos::dosError() == 0; dos::findNext(record)) {
     if (record.device == output.st_dev && record.inode == output.st_ino) found = true;
   }
   return found;

@@ -232,6 +232,13 @@ void channelWrite(TextChannel& channel, uint8_t byte) {
   channelWrite(channel, std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
+TextChannel::~TextChannel() {
+  if (isOpen) {
+    writeOut(*this);
+    shut(*this);
+  }
+}
+
 void closeTextChannel(TextChannel& channel) {
   if (!channel.isOpen) runtime::failIoCheck(103, runtime::CheckPlace::ChannelClose);
   int error = writeOut(channel);

@@ -12,6 +12,13 @@
 namespace dos {
 
 struct TextChannel {
+  TextChannel() = default;
+  TextChannel(const TextChannel&) = delete;
+  TextChannel& operator=(const TextChannel&) = delete;
+  // An open channel is written out and closed, reporting nothing, so that whoever owns it may let
+  // it go at any time (after the run's end has written it out already).
+  ~TextChannel();
+
   int descriptor = -1;
   bool isOpen = false;
   bool isDiskFile = false;       // buffered; devices and pipes are written at every statement

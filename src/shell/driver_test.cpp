@@ -9,11 +9,69 @@
 #include "support/beeper.h"
 #include "support/in_process.h"
 #include "support/screen_kit.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using testing_support::InProcessRun;
 using testing_support::runInProcess;
+using testing_support::runProgramInProcess;
+using testing_support::TempDir;
+using testing_support::WorkingDirectory;
+
+// The text after "Error: " on the screen, or "" when there is no error line.
+std::string errorLine(const InProcessRun& run) {
+  for (const auto& row : run.rows) {
+    if (row.text.rfind("Error: ", 0) == 0) return row.text.substr(7);
+  }
+  return "";
+}
+
+bool beeped(const InProcessRun& run) {
+  for (const std::string& event : run.events)
+    if (event.rfind("on ", 0) == 0) return true;
+  return false;
+}
+
+// The driver acts on each outcome of the command line, on the real file system: the screen, the
+// beep and the status.
+TEST(RunProgram, ActsOnTheCommandLinesOutcome) {
+  TempDir directory;
+  directory.write("prog.pas", "begin end.\n");
+  directory.makeDirectory("lib.pas");
+  directory.write(".hidden.pas", "x");
+  WorkingDirectory inside(directory.path());
+  struct Case {
+    std::vector<std::string> parameters;
+    int status;
+    std::string error;   // "" for none
+    std::string screen;  // a text the transcript holds
+  };
+  const Case cases[] = {
+      {{}, 1, "", "Usage: quorlix source"},
+      {{"/!"}, 0, "", "- GENERAL INFORMATION -"},
+      {{"/c", "/!", "/x"}, 0, "", "- GENERAL INFORMATION -"},
+      {{"/X", "/!"}, 1, "Invalid parameter - /X", "Usage: quorlix source"},
+      {{"nofile"}, 1, "No matching files found", "Usage: quorlix source"},
+      // Bytes of 32 and below separate parameters.
+      {{"prog\x07"}, 0, "", "Beautifying: prog.pas"},
+      {{directory.join("PROG")}, 0, "", "Beautifying: prog.pas"},
+      // A match that is only a directory or a hidden file passes; nothing is listed.
+      {{"lib"}, 0, "", ""},
+      {{".hidden.pas"}, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string label = ::testing::PrintToString(c.parameters);
+    InProcessRun run = runProgramInProcess(c.parameters);
+    EXPECT_EQ(run.status, c.status) << label;
+    EXPECT_EQ(errorLine(run), c.error) << label;
+    EXPECT_EQ(beeped(run), !c.error.empty()) << label;
+    EXPECT_NE(run.transcript.find(c.screen), std::string::npos) << label << run.transcript;
+    if (c.screen.empty()) {
+      EXPECT_EQ(run.transcript, "") << label;
+    }
+  }
+}
 
 InProcessRun fatalAfter(std::string alreadyOnScreen, std::string message) {
   return runInProcess({}, [=] {
