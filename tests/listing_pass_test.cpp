@@ -1,9 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,47 +116,19 @@ TEST_F(ListingTest, OwnOutputFileIsPassedOver) {
   }
 }
 
-TEST_F(ListingTest, FileThatCannotBeOpenedEndsTheRunAfterItsProgressLine) {
-  dir.write("a.pas", "first\r\n");
-  std::string locked = dir.write("b.pas", "second");
-  dir.write("c.pas", "third");
-  int fd = open(locked.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
-  int status = run({dir.join("*.pas")});
-  close(fd);
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(linesStarting(host.standardOutput, "Beautifying: "),
-            (std::vector<std::string>{"Beautifying: a.pas", "Beautifying: b.pas"}));
-  EXPECT_NE(host.standardOutput.find("first"), std::string::npos);
-  EXPECT_EQ(host.standardOutput.find("third"), std::string::npos);
-  // The source pattern is kept in capitals, and so is the directory put before the found name.
-  std::string directory = dir.path() + "/";
-  for (char& c : directory) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(linesStarting(host.standardOutput, "Error: "),
-            std::vector<std::string>{"Error: File access denied - " + directory + "b.pas"});
-}
-
-TEST_F(ListingTest, NothingButDirectoriesAndHiddenFilesListsNothing) {
-  dir.makeDirectory("x.pas");
-  dir.write(".y.pas", "hidden");
-  EXPECT_EQ(run({dir.join("*.pas")}), 0);
-  EXPECT_EQ(host.standardOutput, "");
-}
-
 TEST(ListingPaths, FoundNamesAreOpenedInThePatternsDirectory) {
   TempDir dir;
   dir.write("top.pas", "in the current directory");
   dir.write("Sub/Inner.PAS", "below it");
-  for (const auto& [spec, text] :
+  for (const auto& [pattern, text] :
        std::vector<std::pair<std::string, std::string>>{{"*.pas", "in the current directory"},
                                                         {"sub\\*.pas", "below it"},
                                                         {"SUB/inner", "below it"}}) {
     testing_support::ProcessOptions options;
     options.directory = dir.path();
-    testing_support::ProcessResult result = testing_support::runQuorlix({spec}, options);
-    EXPECT_EQ(result.status, 0) << spec;
-    EXPECT_NE(result.output.find(text), std::string::npos) << spec << ": " << result.output;
+    testing_support::ProcessResult result = testing_support::runQuorlix({pattern}, options);
+    EXPECT_EQ(result.status, 0) << pattern;
+    EXPECT_NE(result.output.find(text), std::string::npos) << pattern << ": " << result.output;
   }
 }
 

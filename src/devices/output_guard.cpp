@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_channels.h"
 #include "platform/dos_paths.h"
 #include "platform/dos_search.h"
 
@@ -15,28 +16,10 @@ namespace {
 // The listing's own search: ordinary files, read-only and archive ones included.
 constexpr uint8_t ListingSearchMask = dos::ReadOnly | dos::Archive;
 
-bool sameLetters(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
-// The names that the text channels open as devices rather than as files.
-bool isDeviceName(std::string_view name) {
-  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  for (std::string_view device : {"PRN", "LPT1", "LPT2", "LPT3", "NUL"})
-    if (sameLetters(name, device)) return true;
-  return false;
-}
-
 }  // namespace
 
 bool namesListedSource(const String255& outputName, const String255& sourcePattern) {
-  if (outputName.empty() || isDeviceName(outputName.view())) return false;
+  if (outputName.empty() || dos::isDeviceName(outputName.view())) return false;
   std::string linuxPath;
   if (dos::resolveExisting(outputName.view(), linuxPath) != 0) return false;
   struct stat output;

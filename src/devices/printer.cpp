@@ -2,11 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/dos_errors.h"
 #include "support/file_helpers.h"
-
-namespace {
-constexpr uint8_t PathNotFound = 3;
-}  // namespace
 
 void Printer::recordIdentity() {
   identityKnown_ = false;
@@ -34,7 +31,7 @@ uint8_t Printer::open(const String255& name) {
   // nobody named.
   if (name.length() > NameCapacity) {
     open_ = false;
-    return PathNotFound;
+    return dos::PathNotFound;
   }
   ShortString<NameCapacity> shortName(name);
   if (shortName.empty()) shortName = "PRN";

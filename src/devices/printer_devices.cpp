@@ -2,13 +2,12 @@
 
 #include "devices/output_guard.h"
 #include "devices/printer_commands.h"
+#include "platform/dos_errors.h"
 #include "support/error_texts.h"
 
 namespace pc = printer_commands;
 
 namespace {
-
-constexpr uint8_t FileAccessDenied = 5;
 
 // The Pageprinter's font slots and the fonts loaded into them.
 constexpr uint8_t TextSlot = 0;
@@ -26,7 +25,7 @@ Fatal PrinterDevice::openFailure(uint8_t code) const {
 std::optional<Fatal> PrinterDevice::open() {
   // Opening a source for writing would truncate it before it is listed.
   if (output_guard::namesListedSource(settings_.outputName.typed, settings_.sourcePattern.typed))
-    return openFailure(FileAccessDenied);
+    return openFailure(dos::FileAccessDenied);
   if (uint8_t code = printer_.open(settings_.outputName.typed); code != 0) return openFailure(code);
   sendOpenStream(settings_.condensed);
   return std::nullopt;

@@ -39,6 +39,8 @@ struct TextChannel {
 // and permissions 0666 less the umask. An open channel is closed first. The outcome is read
 // with ioResult (2, 3, 4 or 5).
 void createTextChannel(TextChannel& channel, std::string_view name);
+// True for the names that createTextChannel opens as devices rather than as files.
+bool isDeviceName(std::string_view name);
 // One output statement: on a device or a pipe its bytes are written before it returns, on a
 // disk file they are buffered. A failure ends the run through the I/O check: 101 on a disk
 // file, 150 plus the critical-error number on a device or pipe, 103 when not open.

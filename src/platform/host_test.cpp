@@ -32,11 +32,12 @@ TEST_F(HostQuestions, AnyMatchCountsEntriesOfEveryKind) {
 
 TEST_F(HostQuestions, AnyMatchSearchesTheFirst79BytesOfAPattern) {
   // The search sees the first 79 bytes only, which end in "*" here.
-  std::string spec = dir.path() + "/";
-  spec += std::string(78 - spec.size(), 'a') + "*";
-  ASSERT_EQ(spec.size(), 79u);
-  dir.write(spec.substr(dir.path().size() + 1, spec.size() - dir.path().size() - 2) + "-file", "");
-  EXPECT_TRUE(host.anyMatch(String255(spec + "-not-seen")));
+  std::string pattern = dir.path() + "/";
+  pattern += std::string(78 - pattern.size(), 'a') + "*";
+  ASSERT_EQ(pattern.size(), 79u);
+  dir.write(pattern.substr(dir.path().size() + 1, pattern.size() - dir.path().size() - 2) + "-file",
+            "");
+  EXPECT_TRUE(host.anyMatch(String255(pattern + "-not-seen")));
 }
 
 TEST_F(HostQuestions, DirectoryAtTheRootIgnoresLetterCase) {

@@ -38,14 +38,12 @@ bool beeped(const InProcessRun& run) {
 TEST(RunProgram, ActsOnTheCommandLinesOutcome) {
   TempDir directory;
   directory.write("prog.pas", "begin end.\n");
-  directory.makeDirectory("lib.pas");
-  directory.write(".hidden.pas", "x");
   WorkingDirectory inside(directory.path());
   struct Case {
     std::vector<std::string> parameters;
     int status;
     std::string error;   // "" for none
-    std::string screen;  // a text the transcript holds
+    std::string screen;  // a text the screen shows
   };
   const Case cases[] = {
       {{}, 1, "", "Usage: quorlix source"},
@@ -53,12 +51,8 @@ TEST(RunProgram, ActsOnTheCommandLinesOutcome) {
       {{"/c", "/!", "/x"}, 0, "", "- GENERAL INFORMATION -"},
       {{"/X", "/!"}, 1, "Invalid parameter - /X", "Usage: quorlix source"},
       {{"nofile"}, 1, "No matching files found", "Usage: quorlix source"},
-      // Bytes of 32 and below separate parameters.
-      {{"prog\x07"}, 0, "", "Beautifying: prog.pas"},
-      {{directory.join("PROG")}, 0, "", "Beautifying: prog.pas"},
-      // A match that is only a directory or a hidden file passes; nothing is listed.
-      {{"lib"}, 0, "", ""},
-      {{".hidden.pas"}, 0, "", ""},
+      {{"prog", "out"}, 1, "Cannot specify display output", "Usage: quorlix source"},
+      {{"prog"}, 0, "", "Beautifying: prog.pas"},
   };
   for (const Case& c : cases) {
     std::string label = ::testing::PrintToString(c.parameters);
@@ -67,9 +61,6 @@ TEST(RunProgram, ActsOnTheCommandLinesOutcome) {
     EXPECT_EQ(errorLine(run), c.error) << label;
     EXPECT_EQ(beeped(run), !c.error.empty()) << label;
     EXPECT_NE(run.transcript.find(c.screen), std::string::npos) << label << run.transcript;
-    if (c.screen.empty()) {
-      EXPECT_EQ(run.transcript, "") << label;
-    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "support/file_helpers.h"
 
+#include "platform/dos_errors.h"
 #include "platform/dos_paths.h"
 
 namespace file_helpers {
@@ -7,7 +8,6 @@ namespace {
 
 // Read access, other processes may not write.
 constexpr uint8_t SourceOpenMode = 32;
-constexpr uint8_t PathNotFound = 3;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ uint8_t openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t
   // be one that joining cut short, which could name another file: it is refused, never opened.
   if (name.full()) {
     file.recordSize = recordSize;
-    return PathNotFound;
+    return dos::PathNotFound;
   }
   dos::openByteFile(file, name);
   // Set whether or not the open succeeded: later block reads count records of this size.
@@ -29,8 +29,8 @@ uint8_t openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t
   return dos::ioResult();
 }
 
-ShortString<67> directoryPart(const String255& spec) {
-  return dos::splitPath(ShortString<79>(spec)).directory;
+ShortString<67> directoryPart(const String255& path) {
+  return dos::splitPath(ShortString<79>(path)).directory;
 }
 
 void initFileHelpers() {

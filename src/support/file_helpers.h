@@ -12,7 +12,7 @@ namespace file_helpers {
 
 uint8_t openTextForWriting(dos::TextChannel& channel, const String255& name);
 uint8_t openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t recordSize);
-ShortString<67> directoryPart(const String255& spec);
+ShortString<67> directoryPart(const String255& path);
 // Sources are opened for reading, denying write to others.
 void initFileHelpers();
 
