@@ -21,5 +21,9 @@ if(render_unit_tests)
   add_executable(render_tests ${render_unit_tests})
   target_link_libraries(render_tests PRIVATE quorlix_render GTest::gtest GTest::gmock
                                              GTest::gtest_main)
+  # GCC 12 warns wrongly on joining a literal and a std::string (its bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(render_tests PRIVATE -Wno-restrict)
+  endif()
   gtest_discover_tests(render_tests DISCOVERY_TIMEOUT 120)
 endif()
