@@ -27,3 +27,19 @@ if(render_unit_tests)
   endif()
   gtest_discover_tests(render_tests DISCOVERY_TIMEOUT 120)
 endif()
+
+# The stream parser's fuzz target (fuzz/render_stream_fuzz.cpp, made by cmake/fuzz.cmake with the
+# others) explores this library, instrumented like the program's modules.
+if(QUORLIX_FUZZ)
+  target_compile_options(quorlix_render PRIVATE -fsanitize=fuzzer-no-link
+                         -fsanitize=address,undefined -fno-sanitize-recover=all
+                         -fno-omit-frame-pointer -g -O1)
+  cmake_language(DEFER CALL target_link_libraries render_stream_fuzz PRIVATE quorlix_render)
+endif()
+
+# The whole-program tests run the second program too.
+if(TARGET program_tests)
+  add_dependencies(program_tests quorlix-render)
+  target_compile_definitions(program_tests PRIVATE
+                             QUORLIX_RENDER_BINARY="$<TARGET_FILE:quorlix-render>")
+endif()

@@ -32,6 +32,13 @@ StyleKey keyOf(const Glyph& g) {
   return StyleKey{g.face, g.oblique, g.width, g.height};
 }
 
+// A blank goes with the characters around it whatever its face: cairo draws nothing for a run of
+// blanks alone, and its text would be lost.
+bool sameRun(const StyleKey& key, const Glyph& g) {
+  if (g.codePoint == U' ') return g.width == key.width && g.height == key.height;
+  return keyOf(g) == key;
+}
+
 std::size_t utf8Encode(char32_t cp, char* out) {
   if (cp < 0x80) {
     out[0] = static_cast<char>(cp);
@@ -142,10 +149,10 @@ struct PdfWriter::State {
     return font;
   }
 
-  void drawRun(const Glyph* run, std::size_t count) {
+  void drawRun(const Glyph* run, std::size_t count, const StyleKey& key) {
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      glyphs[i].index = glyphIndex(run[i].face, run[i].codePoint);
+      glyphs[i].index = glyphIndex(key.face, run[i].codePoint);
       glyphs[i].x = run[i].x;
       glyphs[i].y = run[i].baseline;
       std::size_t n = utf8Encode(run[i].codePoint, utf8 + bytes);
@@ -153,7 +160,7 @@ struct PdfWriter::State {
       clusters[i].num_glyphs = 1;
       bytes += n;
     }
-    cairo_set_scaled_font(cr, fontFor(keyOf(run[0])));
+    cairo_set_scaled_font(cr, fontFor(key));
     cairo_show_text_glyphs(cr, utf8, static_cast<int>(bytes), glyphs, static_cast<int>(count),
                            clusters, static_cast<int>(count), cairo_text_cluster_flags_t(0));
   }
@@ -203,10 +210,14 @@ void PdfWriter::finishPage(const Page& page) {
   const std::vector<Glyph>& glyphs = page.glyphs;
   std::size_t start = 0;
   while (start < glyphs.size()) {
-    StyleKey key = keyOf(glyphs[start]);
+    // Leading blanks go with the characters after them.
+    std::size_t lead = start;
+    while (lead < glyphs.size() && glyphs[lead].codePoint == U' ') ++lead;
+    StyleKey key = keyOf(
+        glyphs[lead < glyphs.size() && sameRun(keyOf(glyphs[lead]), glyphs[start]) ? lead : start]);
     std::size_t end = start + 1;
-    while (end < glyphs.size() && end - start < RunLength && keyOf(glyphs[end]) == key) ++end;
-    s.drawRun(&glyphs[start], end - start);
+    while (end < glyphs.size() && end - start < RunLength && sameRun(key, glyphs[end])) ++end;
+    s.drawRun(&glyphs[start], end - start, key);
     start = end;
   }
   cairo_show_page(s.cr);
