@@ -19,6 +19,20 @@ add_custom_target(packaged_manual_page ALL DEPENDS ${packaged_manual_page})
 install(FILES ${packaged_manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT packaged_manual EXCLUDE_FROM_ALL)
 
+# The second program, quorlix-render, and its manual page, in the same components.
+set(render_manual_page ${PROJECT_SOURCE_DIR}/man/quorlix-render.1)
+install(TARGETS quorlix-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${render_manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+set(packaged_render_manual_page ${CMAKE_BINARY_DIR}/quorlix-render.1.gz)
+add_custom_command(OUTPUT ${packaged_render_manual_page}
+                   COMMAND gzip -9nc ${render_manual_page} > ${packaged_render_manual_page}
+                   DEPENDS ${render_manual_page} VERBATIM)
+add_custom_target(packaged_render_manual_page ALL DEPENDS ${packaged_render_manual_page})
+install(FILES ${packaged_render_manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT packaged_manual EXCLUDE_FROM_ALL)
+# quorlix-render loads its fonts from their files; the libraries come from shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+
 set(QUORLIX_MAINTAINER "Quorlix developers <quorlix@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
 
@@ -52,6 +66,9 @@ include(CPack)
 add_test(NAME manual_page_renders_without_warnings
          COMMAND ${PROJECT_SOURCE_DIR}/tests/release/check_manual.sh
                  ${PROJECT_SOURCE_DIR}/man/quorlix.1 ${PROJECT_VERSION})
+add_test(NAME render_manual_page_renders_without_warnings
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/release/check_manual.sh
+                 ${PROJECT_SOURCE_DIR}/man/quorlix-render.1 ${PROJECT_VERSION})
 add_test(NAME install_puts_program_and_manual_in_place
          COMMAND ${PROJECT_SOURCE_DIR}/tests/release/check_install.sh ${CMAKE_BINARY_DIR})
 add_test(NAME debian_package_unpacks_and_runs

@@ -2,7 +2,9 @@
 # Installs what building and testing need on a Debian machine, when it is missing.
 set -eu
 packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-          tmux valgrind groff-base fpc-source dpkg-dev file)
+          tmux valgrind groff-base fpc-source dpkg-dev file
+          libcairo2-dev libfreetype-dev libutf8proc-dev pkg-config fonts-dejavu-core
+          poppler-utils python3-pdfminer)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -12,7 +12,7 @@ stage=$scratch/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr/local >/dev/null
 
 installed=$(cd "$stage" && find . -type f | sort | tr '\n' ' ')
-[ "$installed" = "./usr/local/bin/quorlix ./usr/local/share/man/man1/quorlix.1 " ] ||
+[ "$installed" = "./usr/local/bin/quorlix ./usr/local/bin/quorlix-render ./usr/local/share/man/man1/quorlix-render.1 ./usr/local/share/man/man1/quorlix.1 " ] ||
   fail "installed files are: $installed"
 cmp -s "$stage/usr/local/share/man/man1/quorlix.1" "$(dirname "$0")/../../man/quorlix.1" ||
   fail "the installed manual page differs from man/quorlix.1"

@@ -20,9 +20,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 grep -qE '^.+ <[^ >]+@[^ >]+>$' <<<"$(field Maintainer)" || fail "Maintainer is '$(field Maintainer)'"
 [ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no long text: $(field Description)"
 grep -qw libc6 <<<"$(field Depends)" || fail "Depends lacks libc6: '$(field Depends)'"
+for dep in fonts-dejavu-core libcairo2; do
+  grep -qw "$dep" <<<"$(field Depends)" || fail "Depends lacks $dep: '$(field Depends)'"
+done
 
 contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort | tr '\n' ' ')
-[ "$contents" = "./usr/bin/quorlix ./usr/share/man/man1/quorlix.1.gz " ] ||
+[ "$contents" = "./usr/bin/quorlix ./usr/bin/quorlix-render ./usr/share/man/man1/quorlix-render.1.gz ./usr/share/man/man1/quorlix.1.gz " ] ||
   fail "package holds: $contents"
 
 dpkg-deb -x "$deb" "$scratch/root"
