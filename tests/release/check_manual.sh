@@ -13,8 +13,8 @@ if [ $status -ne 0 ] || [ -n "$warnings" ]; then
 fi
 
 # The header line is .TH NAME 1 date "Quorlix VERSION" ..., NAME the page's name in capitals.
-title=$(basename "$page" .1 | tr '[:lower:]' '[:upper:]')
-if ! grep -q "^\.TH $title 1 \"[^\"]*\" \"Quorlix $version\"" "$page"; then
+name=$(basename "$page" .1 | tr '[:lower:]' '[:upper:]')
+if ! grep -q "^\.TH $name 1 \"[^\"]*\" \"Quorlix $version\"" "$page"; then
   echo "$page does not name version $version in its .TH line:"
   grep '^\.TH' "$page"
   exit 1
