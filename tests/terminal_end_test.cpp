@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -223,6 +224,8 @@ TEST(TerminalEnd, ASignalDuringAPrinterListingLeavesTheWholeBufferedTailInTheFil
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
+        // A test run in the background of a shell may have them ignored, and so the program.
+        for (int each : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(each, SIG_DFL);
         testing_support::execProgram(QUORLIX_BINARY, {dir.join("big"), output, "/O=EPSON"});
       }
       // Once the first buffer is in the file the listing is well under way.
@@ -233,7 +236,8 @@ TEST(TerminalEnd, ASignalDuringAPrinterListingLeavesTheWholeBufferedTailInTheFil
       waitpid(pid, &raw, 0);
       if (WIFSIGNALED(raw)) break;
     }
-    ASSERT_TRUE(WIFSIGNALED(raw)) << "every run ended before the signal came";
+    ASSERT_TRUE(WIFSIGNALED(raw)) << "every run ended before the signal came, the last with "
+                                  << WEXITSTATUS(raw);
     EXPECT_EQ(WTERMSIG(raw), signal);
     std::string cut = testing_support::readFile(output);
     EXPECT_EQ(full.compare(0, cut.size(), cut), 0) << "not the start of the listing";
