@@ -65,8 +65,9 @@ void TranscriptRenderer::writeCells(uint8_t row, int length) {
   const uint8_t* attributes = console::rowAttributes(row);
   const char32_t* decoded = console::rowHoldsDecoded(row) ? console::rowDecoded(row) : nullptr;
   constexpr std::string_view BoldOn = "\x1b[1m", BoldOff = "\x1b[22m";
+  // Each cell at most a change of attribute and four bytes; the last change and the line feed.
   char* out = output_.reserve(
-      static_cast<std::size_t>(length) * (utf8::MaxLength + BoldOn.size() + BoldOff.size()) + 1);
+      static_cast<std::size_t>(length) * (utf8::MaxLength + BoldOff.size()) + BoldOff.size() + 1);
   char* start = out;
   bool bold = false;
   for (int c = 0; c < length; ++c) {
