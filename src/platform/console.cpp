@@ -135,10 +135,9 @@ void releaseCells(int from, int to) {
   auto blankCell = [&](int column) {
     cursorCharacters[column] = Blank;
     decoded[column] = 0;
-    if (tellDrawnText) {
-      renderer->textDrawn(Point{static_cast<uint8_t>(column), cursorAt.row}, Blanks, 1,
-                          cursorAttributes[column]);
-    }
+    if (tellDrawnText)
+      renderer->cellBlanked(Point{static_cast<uint8_t>(column), cursorAt.row},
+                            cursorAttributes[column]);
   };
   if (from > 0 && decoded[from] == WideTail) blankCell(from - 1);
   if (to < columns && decoded[to] == WideTail) blankCell(to);

@@ -46,6 +46,12 @@ class Renderer {
   // A character decoded from UTF-8 was drawn at `where`, `width` cells wide (1 or 2).
   virtual void characterDrawn(Point, char32_t /*character*/, uint8_t /*width*/,
                               uint8_t /*attribute*/) {}
+  // The other cell of a wide character that was drawn over became a blank, in the attribute it
+  // had; by default it is told as a drawn blank.
+  virtual void cellBlanked(Point where, uint8_t attribute) {
+    static constexpr uint8_t blank = 32;
+    textDrawn(where, &blank, 1, attribute);
+  }
   // The window is about to scroll up one row: its top row still holds what leaves.
   virtual void windowScrolling() = 0;
   // The window has scrolled up one row; its new last row is blank in `attribute`.
