@@ -113,8 +113,8 @@ void onStop(int) {
 // A signal that was ignored when the process started (nohup, a background job of a shell
 // without job control) stays ignored.
 void handle(int signal, void (*handler)(int)) {
-  struct sigaction action {
-  }, previous{};
+  struct sigaction previous = {};
+  struct sigaction action = {};
   if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
