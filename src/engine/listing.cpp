@@ -58,7 +58,7 @@ void writeText(std::string_view text) {
 
 }  // namespace
 
-void listAllSources() {
+void listAllSources(std::optional<Dialect> dialectSetting) {
   const String255& sourceSpec = command_line::sourceSpec();
   const ShortString<67> sourceDir = file_helpers::directoryPart(sourceSpec);
   dos::SearchRecord foundFile;
@@ -69,6 +69,8 @@ void listAllSources() {
     if (!file_helpers::openBytesForReading(scanner::sourceFile(), path, 1))
       driver::reportFatal(file_helpers::lastErrorText() + " - " + path);
     scanner::startFile(dos::atEndOfFile(scanner::sourceFile()));
+    scanner::setDialect(
+        dialect::choose(dialectSetting, foundFile.name.view(), scanner::lookForModeDirective));
     listSource();
     dos::closeByteFile(scanner::sourceFile());
     findNextSource(foundFile);

@@ -7,6 +7,8 @@
 
 #include "engine/block_bits.h"
 #include "engine/byte_classes.h"
+#include "engine/free_pascal_rules.h"
+#include "engine/reserved_words.h"
 #include "shell/command_line.h"
 #include "shell/driver.h"
 #include "support/file_helpers.h"
@@ -16,99 +18,6 @@ namespace {
 
 using byte_classes::continuesWord;
 using byte_classes::startsWord;
-using byte_classes::UpperForm;
-
-// ---- Reserved words ------------------------------------------------------------------------
-
-constexpr std::string_view ReservedWordTable[] = {
-    "ABSOLUTE",    "AND",        "ARRAY",     "BEGIN",     "CASE",  "CONST",
-    "CONSTRUCTOR", "DESTRUCTOR", "DO",        "DOWNTO",    "ELSE",  "END",
-    "EXTERNAL",    "FILE",       "FOR",       "FUNCTION",  "IF",    "IMPLEMENTATION",
-    "IN",          "INLINE",     "INTERFACE", "INTERRUPT", "LABEL", "MOD",
-    "NIL",         "NOT",        "OBJECT",    "OF",        "OR",    "PACKED",
-    "PROCEDURE",   "PROGRAM",    "RECORD",    "REPEAT",    "SET",   "SHL",
-    "SHR",         "STRING",     "THEN",      "TO",        "TYPE",  "UNIT",
-    "UNTIL",       "USES",       "VAR",       "VIRTUAL",   "WHILE", "WITH",
-    "XOR",
-};
-constexpr int ReservedWordCount = sizeof ReservedWordTable / sizeof ReservedWordTable[0];
-static_assert(ReservedWordCount == 49);
-
-constexpr std::size_t LongestReservedWord = 14;
-
-// The table's entries grouped by length and first letter, each group in table order, so that a
-// look-up compares only the few entries that can match and finds what a linear search finds.
-struct WordBuckets {
-  // Group of (length, letter): indexes first[length][letter] .. first[length][letter + 1] - 1
-  // of `members`.
-  uint8_t first[LongestReservedWord + 1][27]{};
-  uint8_t members[ReservedWordCount]{};
-};
-
-constexpr WordBuckets Buckets = [] {
-  WordBuckets buckets{};
-  int next = 0;
-  for (std::size_t length = 0; length <= LongestReservedWord; ++length) {
-    for (int letter = 0; letter < 26; ++letter) {
-      buckets.first[length][letter] = static_cast<uint8_t>(next);
-      for (int i = 0; i < ReservedWordCount; ++i) {
-        const std::string_view word = ReservedWordTable[i];
-        if (word.size() == length && word[0] == 'A' + letter)
-          buckets.members[next++] = static_cast<uint8_t>(i);
-      }
-    }
-    buckets.first[length][26] = static_cast<uint8_t>(next);
-  }
-  return buckets;
-}();
-
-// Each entry's bytes packed into two little-endian words, zero beyond its length, so that a
-// look-up compares a whole candidate at once.
-struct PackedWord {
-  uint64_t low, high;
-};
-
-constexpr std::array<PackedWord, ReservedWordCount> PackedWords = [] {
-  std::array<PackedWord, ReservedWordCount> packed{};
-  for (int i = 0; i < ReservedWordCount; ++i) {
-    const std::string_view word = ReservedWordTable[i];
-    for (std::size_t b = 0; b < word.size(); ++b) {
-      uint64_t byte = static_cast<uint8_t>(word[b]);
-      if (b < 8) {
-        packed[i].low |= byte << (8 * b);
-      } else {
-        packed[i].high |= byte << (8 * (b - 8));
-      }
-    }
-  }
-  return packed;
-}();
-
-static_assert(std::endian::native == std::endian::little, "words are packed little-endian");
-
-// Clearing bit 5 makes a-z capital and leaves the other bytes of a word (digits, "_") outside
-// A-Z, so a masked word equals a packed entry exactly when its upper-case form is that entry.
-constexpr uint64_t CapitalMask = 0xDFDF'DFDF'DFDF'DFDFull;
-
-// The bytes of a word of 2 to 14 bytes; `bytes` must have 16 readable bytes.
-inline bool isReservedWord(const uint8_t* bytes, std::size_t length) {
-  if (length < 2 || length > LongestReservedWord) return false;
-  uint8_t initial = UpperForm[bytes[0]];
-  if (initial < 'A' || initial > 'Z') return false;
-  int letter = initial - 'A';
-  int first = Buckets.first[length][letter], end = Buckets.first[length][letter + 1];
-  if (first == end) return false;
-  uint64_t low, high;
-  std::memcpy(&low, bytes, 8);
-  std::memcpy(&high, bytes + 8, 8);
-  low &= CapitalMask & (length >= 8 ? ~0ull : (1ull << (8 * length)) - 1);
-  high &= CapitalMask & (length <= 8 ? 0ull : (1ull << (8 * (length - 8))) - 1);
-  for (int m = first; m < end; ++m) {
-    const PackedWord& word = PackedWords[Buckets.members[m]];
-    if (word.low == low && word.high == high) return true;
-  }
-  return false;
-}
 
 // ---- Scanner state -------------------------------------------------------------------------
 
@@ -126,23 +35,49 @@ String255 text;
 TokenClass latestClass = TokenClass::EndOfSource;
 // The latest token holds 255 bytes of a word that goes on: the next token is its next piece.
 bool wordGoesOn = false;
+// The rules the file is scanned by; under Free Pascal's, their state after currentChar.
+Dialect rules = Dialect::TurboPascal;
+free_pascal::State freePascal;
 
-[[noreturn]] void readFailed() {
-  driver::reportFatal(file_helpers::lastErrorText() + ": " + command_line::sourceSpec());
+// The block after the first, read ahead to look for a mode directive: held until the first
+// block is used up, or the failure of that read, reported only then.
+uint8_t aheadBuffer[SourceBlockSize];
+uint16_t aheadCount = 0;
+enum class Ahead : uint8_t { Nothing, Held, Failed } ahead = Ahead::Nothing;
+String255 aheadFailure;
+
+inline bool isReservedWord(const uint8_t* bytes, std::size_t length) {
+  return reserved_words::isReserved(rules, bytes, length);
+}
+
+String255 readFailure() {
+  return file_helpers::lastErrorText() + ": " + command_line::sourceSpec();
+}
+
+// The next block into sourceBuffer; false when the file has ended.
+bool readNextBlock() {
+  if (ahead == Ahead::Held) {
+    ahead = Ahead::Nothing;
+    std::memcpy(sourceBuffer, aheadBuffer, aheadCount);
+    bufferCount = aheadCount;
+    return true;
+  }
+  if (ahead == Ahead::Failed) {
+    ahead = Ahead::Nothing;
+    driver::reportFatal(aheadFailure);
+  }
+  if (dos::atEndOfFile(file)) return false;
+  dos::readBlock(file, sourceBuffer, SourceBlockSize, bufferCount);
+  if (file_helpers::ioFailed()) driver::reportFatal(readFailure());
+  // A file that shrank after the end test delivers nothing: it has ended, and no byte of an
+  // earlier block is handed on again.
+  return bufferCount != 0;
 }
 
 inline void fetch() {
   if (ended) return;
   if (bufferPos == 0) {
-    if (dos::atEndOfFile(file)) {
-      ended = true;
-      return;
-    }
-    dos::readBlock(file, sourceBuffer, SourceBlockSize, bufferCount);
-    if (file_helpers::ioFailed()) readFailed();
-    // A file that shrank after the end test delivers nothing: it has ended, and no byte of an
-    // earlier block is handed on again.
-    if (bufferCount == 0) {
+    if (!readNextBlock()) {
       ended = true;
       return;
     }
@@ -150,18 +85,19 @@ inline void fetch() {
     block_bits::build(sourceBuffer, bufferCount);
   }
   currentChar = sourceBuffer[bufferPos - 1];
-  if (currentChar == '\'' && !commentOpen) stringOpen = !stringOpen;
-  if ((currentChar == '{' || currentChar == '}') && !stringOpen) commentOpen = currentChar == '{';
+  if (rules == Dialect::FreePascal) {
+    free_pascal::step(freePascal, currentChar);
+  } else {
+    if (currentChar == '\'' && !commentOpen) stringOpen = !stringOpen;
+    if ((currentChar == '{' || currentChar == '}') && !stringOpen) commentOpen = currentChar == '{';
+  }
   if (++bufferPos > bufferCount) bufferPos = 0;
 }
 
 // Collects the word (or the next piece of a long word) that begins with currentChar. A token
 // holds at most 255 bytes; when the word goes on beyond them, the rest is left for the next
 // token.
-inline void collectWord() {
-  text.clear();
-  text.append(currentChar);
-  fetch();
+inline void continueWord() {
   while (continuesWord(currentChar) && !ended) {
     if (text.full()) {
       wordGoesOn = true;
@@ -172,6 +108,40 @@ inline void collectWord() {
   }
 }
 
+inline void collectWord() {
+  text.clear();
+  text.append(currentChar);
+  fetch();
+  continueWord();
+}
+
+// The next token under Free Pascal's rules, when it is not a single byte; false when it is.
+bool nextFreePascalWord() {
+  if (freePascal.mode != free_pascal::Mode::Code) return false;
+  switch (freePascal.mark) {
+    case free_pascal::Mark::Word:
+      collectWord();
+      if (isReservedWord(text.bytes(), text.length())) latestClass = TokenClass::Reserved;
+      return true;
+    case free_pascal::Mark::EscapedWord:
+      collectWord();
+      return true;
+    case free_pascal::Mark::Exponent:
+      // An "e" after a number's digits: a word when a letter or "_" follows, else one byte.
+      text.clear();
+      text.append(currentChar);
+      fetch();
+      if (ended || freePascal.mode != free_pascal::Mode::Code ||
+          freePascal.mark != free_pascal::Mark::Word)
+        return true;
+      continueWord();
+      if (isReservedWord(text.bytes(), text.length())) latestClass = TokenClass::Reserved;
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The latest piece (nextPiece): a stretch of sourceBuffer, or tokenText.
 std::string_view piece;
 
@@ -179,6 +149,7 @@ std::string_view piece;
 void becomeCurrent(std::size_t at, bool comment, bool string) {
   currentChar = sourceBuffer[at];
   bufferPos = at + 1 == bufferCount ? 0 : static_cast<uint16_t>(at + 2);
+  if (rules == Dialect::FreePascal) return;
   commentOpen = comment;
   stringOpen = string;
 }
@@ -193,9 +164,20 @@ void enterFromCode(uint8_t byte, bool& comment, bool& string) {
 // current block, or takes one reserved word. It stops at the block's last byte, which only
 // nextToken hands on, so that the next block is read exactly when nextToken would read it.
 // Returns false when it gathered nothing: the next token is then left to nextToken.
+bool gatherFreePascal(std::size_t start, std::size_t last) {
+  bool reserved;
+  std::size_t at = free_pascal::gather(sourceBuffer, start, last, freePascal, reserved);
+  if (at == start) return false;
+  piece = std::string_view(reinterpret_cast<const char*>(sourceBuffer + start), at - start);
+  latestClass = reserved ? TokenClass::Reserved : TokenClass::Plain;
+  becomeCurrent(at, false, false);
+  return true;
+}
+
 bool gatherInBlock() {
   const std::size_t last = bufferCount - 1u;  // the block's last byte
   const std::size_t start = bufferPos - 2u;   // the current byte
+  if (rules == Dialect::FreePascal) return gatherFreePascal(start, last);
   std::size_t at = start;
   bool comment = commentOpen, string = stringOpen;
   while (at < last) {
@@ -249,11 +231,50 @@ void startFile(bool endedAlready) {
   bufferPos = 0;
   ended = endedAlready;
   wordGoesOn = false;
+  rules = Dialect::TurboPascal;
+  ahead = Ahead::Nothing;
+}
+
+void setDialect(Dialect dialect) {
+  rules = dialect;
+}
+
+Dialect dialect() {
+  return rules;
+}
+
+bool lookForModeDirective() {
+  // The first block is read as the first fetch would read it, and the second after it; their
+  // bytes are then handed on as if read when needed. A failed read of the second is reported
+  // when its bytes are needed, after the first block's are listed.
+  if (ended || bufferPos != 0) return false;
+  if (!readNextBlock()) {
+    ended = true;
+    return false;
+  }
+  bufferPos = 1;
+  block_bits::build(sourceBuffer, bufferCount);
+  static uint8_t look[dialect::ModeLookLength];
+  std::size_t count = bufferCount;
+  std::memcpy(look, sourceBuffer, count);
+  if (bufferCount == SourceBlockSize && !dos::atEndOfFile(file)) {
+    dos::readBlock(file, aheadBuffer, SourceBlockSize, aheadCount);
+    if (file_helpers::ioFailed()) {
+      ahead = Ahead::Failed;
+      aheadFailure = readFailure();
+    } else if (aheadCount != 0) {
+      ahead = Ahead::Held;
+      std::memcpy(look + count, aheadBuffer, aheadCount);
+      count += aheadCount;
+    }
+  }
+  return dialect::holdsModeDirective(look, count);
 }
 
 void clearLexicalState() {
   stringOpen = false;
   commentOpen = false;
+  freePascal = free_pascal::State{};
 }
 
 void fetchChar() {
@@ -280,7 +301,9 @@ void nextToken() {
     collectWord();
     return;
   }
-  if (!stringOpen && !commentOpen && startsWord(currentChar)) {
+  if (rules == Dialect::FreePascal) {
+    if (nextFreePascalWord()) return;
+  } else if (!stringOpen && !commentOpen && startsWord(currentChar)) {
     collectWord();
     classifyWord();
     return;
@@ -310,10 +333,10 @@ bool sourceEnded() {
   return ended;
 }
 bool inComment() {
-  return commentOpen;
+  return rules == Dialect::FreePascal ? free_pascal::inComment(freePascal) : commentOpen;
 }
 bool inString() {
-  return stringOpen;
+  return rules == Dialect::FreePascal ? freePascal.mode == free_pascal::Mode::Quoted : stringOpen;
 }
 
 }  // namespace scanner

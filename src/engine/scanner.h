@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/dialect.h"
 #include "platform/dos_files.h"
 #include "platform/short_string.h"
 
@@ -16,7 +17,13 @@ constexpr uint16_t SourceBlockSize = 2048;
 
 dos::ByteFile& sourceFile();
 // Ready for a newly opened sourceFile: bufferPos := 0, sourceEnded := the given value.
+// The file is scanned by the Turbo Pascal rules unless setDialect chooses others.
 void startFile(bool endedAlready);
+void setDialect(Dialect dialect);
+Dialect dialect();
+// Before the first fetch of a file: reads its first blocks, up to dialect::ModeLookLength bytes,
+// ahead and tells whether they hold a mode directive. The bytes are handed on as usual.
+bool lookForModeDirective();
 void clearLexicalState();  // inString and inComment cleared
 
 void fetchChar();

@@ -1,10 +1,12 @@
 // The program's entry point and its one exit for errors it detects itself.
 #include "shell/driver.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "devices/device_layer.h"
 #include "devices/printer.h"
+#include "engine/dialect.h"
 #include "engine/listing.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
@@ -36,7 +38,8 @@ void runProgram() {
 
   command_line::readCommandLine();
   device_layer::openOutput();
-  listing::listAllSources();
+  // The environment is read here, once, and the choice handed down.
+  listing::listAllSources(dialect::fromSetting(std::getenv("QUORLIX_DIALECT")));
   device_layer::finishOutput();
   runtime::exitProgram(0);
 }
