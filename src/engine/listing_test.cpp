@@ -260,11 +260,52 @@ TEST(ListingFaults, FailedReadEndsTheRunWithWhatWasListedBeforeIt) {
   EXPECT_EQ(written.substr(written.size() - listed.size()), listed);
 }
 
+TEST(ListingFaults, FailedReadWhileLookingForAModeDirectiveComesAfterTheFirstBlock) {
+  // The second block is read ahead to look for a mode directive, and that read fails: the
+  // failure is reported where a read of the second block would report it, so the listing is
+  // the same with the look and without it.
+  TempDir dir;
+  std::string text;
+  while (text.size() < 3000) text += "begin x := y; end;\r\n";
+  static std::string source, out;
+  source = dir.write("src.pas", text);
+  static bool look;
+  std::string written[2];
+  for (int withLook = 0; withLook < 2; ++withLook) {
+    out = dir.join("out" + std::to_string(withLook) + ".prn");
+    look = withLook == 1;
+    platform::MemoryHost host;
+    host.captureTranscript = true;
+    int status = platform::runInProcess(host, {source, out, "/O=EPSON"}, [] {
+      driver::startModules();
+      command_line::readCommandLine();
+      device_layer::openOutput();
+      dos::ByteFile& file = scanner::sourceFile();
+      ASSERT_TRUE(file_helpers::openBytesForReading(file, String255(source), 1));
+      scanner::startFile(dos::atEndOfFile(file));
+      // The platform's read-ahead holds the first block only, and the read after it fails.
+      file.readAheadEnd = scanner::SourceBlockSize;
+      file.pendingError = EIO;
+      if (look) {
+        EXPECT_FALSE(scanner::lookForModeDirective());
+      }
+      listing::listSource();
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(linesStarting(host.standardOutput, "Error: ").size(), 1u) << host.standardOutput;
+    written[withLook] = testing_support::readFile(out);
+  }
+  EXPECT_EQ(written[1], written[0]);
+  EXPECT_EQ(count(written[1], " x := y; "), count(text.substr(0, 2047), " x := y; "))
+      << "the first block is listed, but for its last byte";
+}
+
 // Lists one open file as the listing pass does, counting the allocations made meanwhile.
 long allocationsWhileListing(const std::string& path) {
   EXPECT_TRUE(file_helpers::openBytesForReading(scanner::sourceFile(), String255(path), 1));
   scanner::startFile(dos::atEndOfFile(scanner::sourceFile()));
   long before = allocations.load();
+  scanner::setDialect(dialect::choose(std::nullopt, path, scanner::lookForModeDirective));
   listing::listSource();
   long made = allocations.load() - before;
   dos::closeByteFile(scanner::sourceFile());
@@ -277,6 +318,8 @@ TEST(ListingMemory, NothingIsAllocatedWhileAFileIsListed) {
   while (text.size() < 300'000)
     text +=
         "procedure P; { comment's } begin s := 'it''s {'; " + std::string(700, 'w') + " end;\r\n\t";
+  // Listed by both sets of rules: a mode directive near the end of the first 4096 bytes.
+  text.insert(4000, "{$mode objfpc} (* (* *) *) // x\r\n");
   std::string source = dir.write("big.pas", text);
   static std::string path;
   path = source;
@@ -307,6 +350,7 @@ TEST(ListingMemory, NothingIsAllocatedWhileAFileIsListed) {
   EXPECT_EQ(printerAllocations, 0);
   EXPECT_EQ(count(testing_support::readFile(out), " P; { comment's } "),
             count(text, " P; { comment's } "));
+  EXPECT_EQ(scanner::dialect(), Dialect::FreePascal) << "the mode directive was not found";
 }
 
 }  // namespace
