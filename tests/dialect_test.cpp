@@ -196,16 +196,20 @@ TEST(DialectFaults, UnclosedAndDeepCommentsAreListedWholeInFlatMemory) {
        }},
   };
   for (const Case& c : cases) {
+    // Both files are made before either run, so that the two children start from the same
+    // parent (a forked child's peak counts the pages it shares with the parent).
+    TempDir dir;
+    const std::string texts[2] = {c.make(1'000), c.make(1'000'000)};
     long peak[2] = {0, 0};
+    for (int large = 0; large < 2; ++large)
+      dir.write("src" + std::to_string(large) + ".pp", texts[large]);
     for (int large = 0; large < 2; ++large) {
-      TempDir dir;
-      std::string text = c.make(large ? 1'000'000 : 1'000);
-      dir.write("src.pp", text);
+      std::string name = "src" + std::to_string(large) + ".pp";
       auto result =
-          fault_testing::runChild({"src.pp", "out.prn", "/O=EPSON"}, {.directory = dir.path()}, 60);
+          fault_testing::runChild({name, "out.prn", "/O=EPSON"}, {.directory = dir.path()}, 60);
       ASSERT_EQ(result.status, 0) << c.what;
-      EXPECT_TRUE(readFile(dir.join("out.prn")) == EpsonOpen + freePascalListing(text))
-          << c.what << ", " << text.size() << " bytes";
+      EXPECT_TRUE(readFile(dir.join("out.prn")) == EpsonOpen + freePascalListing(texts[large]))
+          << c.what << ", " << texts[large].size() << " bytes";
       peak[large] = result.peakKilobytes;
     }
     if (!fault_testing::Sanitized) {
