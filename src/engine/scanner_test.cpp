@@ -424,6 +424,9 @@ TEST(ScannerCorpus, TokensAreTheBytesAndReservedWordsLieInCode) {
     });
     ASSERT_TRUE(same && at == bytes.size()) << path << ": tokens differ from byte " << at;
     ASSERT_TRUE(listingOf(opened, true) == listingOf(opened, false)) << path;
+    ASSERT_TRUE(listingOf(opened, true, Dialect::FreePascal) ==
+                listingOf(opened, false, Dialect::FreePascal))
+        << path << " (Free Pascal)";
     ++checked;
   }
   EXPECT_GT(checked, 100u);
