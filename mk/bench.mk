@@ -3,6 +3,8 @@
 # (installed by this target only). BENCH_DIR holds the joined corpus and the outputs.
 BENCH_DIR ?= $(BUILD)/bench
 
+SETUP_TARGETS += $(call setup_for,bench bench-micro bench-process bench-peers,bench)
+
 .PHONY: bench bench-micro bench-process bench-peers
 
 bench: bench-micro bench-process
@@ -13,7 +15,6 @@ bench-micro: build
 	@$(BUILD)/quorlix_bench --benchmark_counters_tabular=true
 
 bench-process: build
-	@bench/install_missing.sh time
 	@bench/whole_process.sh $(BUILD)/quorlix $(BENCH_DIR)
 
 bench-peers: build

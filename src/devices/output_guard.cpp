@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_channels.h"
 #include "platform/dos_paths.h"
 #include "platform/dos_search.h"
 
@@ -15,38 +16,20 @@ namespace {
 // The listing's own search: ordinary files, read-only and archive ones included.
 constexpr uint8_t ListingSearchMask = dos::ReadOnly | dos::Archive;
 
-bool sameLetters(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
-// The names that the text channels open as devices rather than as files.
-bool isDeviceName(std::string_view name) {
-  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  for (std::string_view device : {"PRN", "LPT1", "LPT2", "LPT3", "NUL"})
-    if (sameLetters(name, device)) return true;
-  return false;
-}
-
 }  // namespace
 
-bool namesListedSource(const String255& outputSpec, const String255& sourceSpec) {
-  if (outputSpec.empty() || isDeviceName(outputSpec.view())) return false;
+bool namesListedSource(const String255& outputName, const String255& sourcePattern) {
+  if (outputName.empty() || dos::isDeviceName(outputName.view())) return false;
   std::string linuxPath;
-  if (dos::resolveExisting(outputSpec.view(), linuxPath) != 0) return false;
+  if (dos::resolveExisting(outputName.view(), linuxPath) != 0) return false;
   struct stat output;
   if (stat(linuxPath.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) return false;
 
   bool found = false;
   dos::SearchRecord record;
   // The search runs to its end, as the listing's does, so that it leaves nothing behind.
-  for (dos::findFirst(sourceSpec, ListingSearchMask, record); dos::dosError() == 0;
-       dos::findNext(record)) {
+  for (dos::findFirst(ShortString<79>(sourcePattern), ListingSearchMask, record);
+       dos::dosError() == 0; dos::findNext(record)) {
     if (record.device == output.st_dev && record.inode == output.st_ino) found = true;
   }
   return found;

@@ -6,9 +6,9 @@
 
 namespace output_guard {
 
-// True when outputSpec names an existing file that the listing's directory search over
-// sourceSpec finds (the same file by its Linux identity, whatever name reaches it). Device names
+// True when outputName names an existing file that the listing's directory search over
+// sourcePattern finds (the same file by its Linux identity, whatever name reaches it). Device names
 // (PRN, LPT1 to LPT3, NUL) never name a source.
-bool namesListedSource(const String255& outputSpec, const String255& sourceSpec);
+bool namesListedSource(const String255& outputName, const String255& sourcePattern);
 
 }  // namespace output_guard

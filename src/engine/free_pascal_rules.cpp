@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "engine/block_bits.h"
 #include "engine/reserved_words.h"
 #include "platform/short_string.h"
 
@@ -35,8 +34,8 @@ bool settled(const State& state) {
 
 }  // namespace
 
-std::size_t gather(const uint8_t* block, std::size_t start, std::size_t last, State& state,
-                   bool& reserved) {
+std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
+                   std::size_t last, State& state, bool& reserved) {
   reserved = false;
   std::size_t at = start;
   while (at < last) {
@@ -60,7 +59,7 @@ std::size_t gather(const uint8_t* block, std::size_t start, std::size_t last, St
         }
       }
       if (word) {
-        std::size_t end = block_bits::firstNonWord(at + 1);
+        std::size_t end = bits.firstNonWord(at + 1);
         // A word that may go on in the next block, or a long one, is the scanner's own.
         if (end > last || end - wordStart > String255::capacity) break;
         if (state.mark != Mark::EscapedWord &&

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/block_bits.h"
 #include "engine/byte_classes.h"
 
 namespace free_pascal {
@@ -275,7 +276,7 @@ inline bool inComment(const State& state) {
 // past `last` or is longer than 255 bytes, and before a reserved word that follows plain
 // tokens. Returns the index of the byte the next token begins with, `state` the state after
 // it; start when it gathered nothing. The block's word bits must be built.
-std::size_t gather(const uint8_t* block, std::size_t start, std::size_t last, State& state,
-                   bool& reserved);
+std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
+                   std::size_t last, State& state, bool& reserved);
 
 }  // namespace free_pascal

@@ -232,6 +232,17 @@ void channelWrite(TextChannel& channel, uint8_t byte) {
   channelWrite(channel, std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
+bool isDeviceName(std::string_view name) {
+  return deviceFor(name) != nullptr;
+}
+
+TextChannel::~TextChannel() {
+  if (isOpen) {
+    writeOut(*this);
+    shut(*this);
+  }
+}
+
 void closeTextChannel(TextChannel& channel) {
   if (!channel.isOpen) runtime::failIoCheck(103, runtime::CheckPlace::ChannelClose);
   int error = writeOut(channel);

@@ -12,6 +12,13 @@
 namespace dos {
 
 struct TextChannel {
+  TextChannel() = default;
+  TextChannel(const TextChannel&) = delete;
+  TextChannel& operator=(const TextChannel&) = delete;
+  // An open channel is written out and closed, reporting nothing, so that whoever owns it may let
+  // it go at any time (after the run's end has written it out already).
+  ~TextChannel();
+
   int descriptor = -1;
   bool isOpen = false;
   bool isDiskFile = false;       // buffered; devices and pipes are written at every statement
@@ -32,6 +39,8 @@ struct TextChannel {
 // and permissions 0666 less the umask. An open channel is closed first. The outcome is read
 // with ioResult (2, 3, 4 or 5).
 void createTextChannel(TextChannel& channel, std::string_view name);
+// True for the names that createTextChannel opens as devices rather than as files.
+bool isDeviceName(std::string_view name);
 // One output statement: on a device or a pipe its bytes are written before it returns, on a
 // disk file they are buffered. A failure ends the run through the I/O check: 101 on a disk
 // file, 150 plus the critical-error number on a device or pipe, 103 when not open.

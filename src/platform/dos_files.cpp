@@ -127,6 +127,14 @@ void setFileMode(uint8_t mode) {
   currentFileMode = mode;
 }
 
+ByteFile::~ByteFile() {
+  if (descriptor >= 0) closeDescriptor(*this);
+}
+
+ByteFile* lastOpenedByteFile() {
+  return openFiles;
+}
+
 void openByteFile(ByteFile& file, const String255& name) {
   runtime::checkBreak();
   if (file.descriptor >= 0) closeDescriptor(file);

@@ -15,6 +15,12 @@ uint8_t fileMode();
 void setFileMode(uint8_t mode);
 
 struct ByteFile {
+  ByteFile() = default;
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+  // An open file is closed, so that whoever owns it may let it go at any time.
+  ~ByteFile();
+
   int descriptor = -1;
   uint16_t recordSize = 128;
   uint64_t position = 0;  // in bytes
@@ -47,6 +53,9 @@ void closeByteFile(ByteFile& file);
 uint8_t ioResult();
 // Sets the code that ioResult gives next (the platform's own operations use it).
 void setIoResult(uint8_t code);
+
+// The byte file opened last that is still open, or null (tests reach a run's source through it).
+ByteFile* lastOpenedByteFile();
 
 // Closes every open byte file and resets fileMode and ioResult (start-up).
 void resetByteFiles();

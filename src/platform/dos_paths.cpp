@@ -105,19 +105,6 @@ bool hasDrivePrefix(std::string_view dosPath) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-uint8_t lowerCaseLetter(uint8_t byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<uint8_t>(byte + ('a' - 'A')) : byte;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerCaseLetter(static_cast<uint8_t>(a[i])) != lowerCaseLetter(static_cast<uint8_t>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 std::string joinLinuxPath(std::string_view directory, std::string_view name) {
   std::string joined(directory);
   if (!joined.empty() && joined.back() != '/') joined.push_back('/');

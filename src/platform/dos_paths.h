@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/short_string.h"
 
 namespace dos {
@@ -24,8 +25,8 @@ bool isPathSeparator(char c);
 // "A:" and the like: a drive, which names nothing on Linux.
 bool hasDrivePrefix(std::string_view dosPath);
 // Letter case as DOS ignores it: only the ASCII letters.
-bool equalIgnoringCase(std::string_view a, std::string_view b);
-uint8_t lowerCaseLetter(uint8_t byte);
+using ascii_case::equalIgnoringCase;
+using ascii_case::lowerCaseLetter;
 
 // Resolves a DOS path to the Linux path of an existing entry, one component at a time: an exact
 // match first, otherwise the first case-insensitive match in byte order. Returns 0 and the Linux

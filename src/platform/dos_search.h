@@ -35,7 +35,7 @@ struct SearchRecord {
 // directory is missing) or 18 (no more files). Matches come in ascending byte order of their
 // names. A few searches may be in progress at once; starting more reuses the state of the one
 // used least recently, whose findNext then gives 18.
-void findFirst(const ShortString<79>& spec, uint8_t attributes, SearchRecord& record);
+void findFirst(const ShortString<79>& pattern, uint8_t attributes, SearchRecord& record);
 void findNext(SearchRecord& record);
 uint8_t dosError();
 

@@ -172,7 +172,8 @@ TEST_F(Search, ReportsWhatIsMissing) {
     dos::findFirst(ShortString<79>(c.spec), 63, record);
     EXPECT_EQ(dos::dosError(), c.code) << c.spec;
     dos::findNext(record);
-    EXPECT_EQ(dos::dosError(), c.code == 0 ? 18 : 18) << c.spec;  // a lone match, or none
+    // After the lone match, and after a search that found nothing, there are no more files.
+    EXPECT_EQ(dos::dosError(), 18) << c.spec;
   }
   dos::SearchRecord neverStarted;
   dos::findNext(neverStarted);

@@ -1,114 +1,106 @@
-// The command line: at most four parameters, in any order and letter case: a source
-// pattern, an optional output name, "/!", "/C" and "/O=" with a device name.
 #include "shell/command_line.h"
 
-#include <sys/stat.h>
+#include <string_view>
 
-#include <string>
-
-#include "devices/printer.h"
 #include "platform/dos_params.h"
-#include "platform/dos_paths.h"
-#include "shell/driver.h"
-#include "shell/screens.h"
-#include "support/file_helpers.h"
 #include "support/text_helpers.h"
 
 namespace command_line {
 
 namespace {
 
-constexpr int MaxParameters = 4;
+constexpr std::size_t MaxParameters = 4;
 
-String255 source;
-String255 output;
-uint8_t condensedMode = 0;
+using Action = CommandLineOutcome::Action;
 
-bool isDirectoryAtRoot(std::string_view component) {
-  if (component.empty() || component == "." || component == "..") return false;
-  if (component.find('\\') != std::string_view::npos) return false;
-  std::string dosPath = "/";
-  dosPath.append(component);
-  std::string linuxPath;
-  if (dos::resolveExisting(dosPath, linuxPath) != 0) return false;
-  struct stat status;
-  return stat(linuxPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+CommandLineOutcome stop(Action action) {
+  CommandLineOutcome outcome;
+  outcome.action = action;
+  return outcome;
+}
+
+CommandLineOutcome fault(const String255& message) {
+  CommandLineOutcome outcome = stop(Action::ReportError);
+  outcome.error = message;
+  return outcome;
+}
+
+GivenName givenName(const String255& typed) {
+  return {typed, text_helpers::upperCase(typed)};
 }
 
 // On Linux a path may begin with "/": one that holds a second "/" and whose first component is
 // a directory at the root (such as /home/me/src/*.pas or /dev/lp1) is a path. No switch holds a
 // second "/", so only parameters that would be rejected as switches are taken as paths.
-bool isAbsolutePath(const String255& parameter) {
-  std::string_view text = parameter.view();
+bool isAbsolutePath(std::string_view text, platform::Host& host) {
   if (text.empty() || text[0] != '/') return false;
   std::size_t second = text.find('/', 1);
   if (second == std::string_view::npos) return false;
-  return isDirectoryAtRoot(text.substr(1, second - 1));
+  return host.isDirectoryAtRoot(text.substr(1, second - 1));
 }
 
-void readSwitch(const String255& parameter) {
+// A switch: nothing when it only sets an option, otherwise the outcome that ends the parsing.
+std::optional<CommandLineOutcome> readSwitch(const String255& parameter, ListingOptions& options) {
   std::string_view text = parameter.view();
-  if (text == "/!") {
-    screens::showGeneralInformation();
-  } else if (text == "/C") {
-    condensedMode = 1;
+  if (text == "/!") return stop(Action::ShowInformation);
+  if (text == "/C") {
+    options.condensed = true;
   } else if (text.substr(0, 2) == "/O") {
     std::string_view device = text.substr(2);
     if (device == "=DISPLAY") {
-      printer::setDeviceKind(DeviceKind::Display);
+      options.device = DeviceKind::Display;
     } else if (device == "=EPSON") {
-      printer::setDeviceKind(DeviceKind::Epson);
+      options.device = DeviceKind::Epson;
     } else if (device == "=3812") {
-      printer::setDeviceKind(DeviceKind::Ibm3812);
+      options.device = DeviceKind::Ibm3812;
     } else {
-      driver::reportFatal("Invalid output device - " + parameter);
+      return fault("Invalid output device - " + parameter);
     }
   } else {
-    driver::reportFatal("Invalid parameter - " + parameter);
+    return fault("Invalid parameter - " + parameter);
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-void readCommandLine() {
-  int count = dos::paramCount();
-  if (count < 1) screens::showUsageAndStop();
-  if (count > MaxParameters) driver::reportFatal("Too many parameters");
+std::vector<String255> programParameters() {
+  std::vector<String255> parameters;
+  for (int i = 1; i <= dos::paramCount(); ++i) parameters.push_back(dos::paramStr(i));
+  return parameters;
+}
 
-  source.clear();
-  output.clear();
-  condensedMode = 0;
-  printer::setDeviceKind(DeviceKind::Display);
+CommandLineOutcome readCommandLine(const std::vector<String255>& parameters, platform::Host& host) {
+  if (parameters.empty()) return stop(Action::ShowUsage);
+  if (parameters.size() > MaxParameters) return fault("Too many parameters");
 
-  for (int i = 1; i <= count; ++i) {
-    String255 parameter = text_helpers::upperCase(dos::paramStr(i));
-    if (parameter.empty() || parameter[0] != '/' || isAbsolutePath(parameter)) {
-      if (source.empty()) {
-        source = parameter;
+  CommandLineOutcome outcome = stop(Action::List);
+  ListingOptions& options = outcome.options;
+  for (const String255& typed : parameters) {
+    GivenName parameter = givenName(typed);
+    if (parameter.empty() || parameter.capitals[0] != '/' ||
+        isAbsolutePath(parameter.typed.view(), host)) {
+      if (options.sourcePattern.empty()) {
+        options.sourcePattern = parameter;
       } else {
-        output = parameter;
+        options.outputName = parameter;
       }
-    } else {
-      readSwitch(parameter);
+    } else if (std::optional<CommandLineOutcome> ended = readSwitch(parameter.capitals, options)) {
+      return *ended;
     }
   }
 
-  if (source.empty()) driver::reportFatal("No source file/s specified");
-  if (source.view().find('.') == std::string_view::npos) source.append(".PAS");
-  if (!file_helpers::anyMatch(source)) driver::reportFatal("No matching files found");
-  bool display = printer::deviceKind() == DeviceKind::Display;
-  if (display && !output.empty()) driver::reportFatal("Cannot specify display output");
-  if (!display && output.empty()) output = "LPT1";
-}
-
-const String255& sourceSpec() {
-  return source;
-}
-const String255& outputSpec() {
-  return output;
-}
-uint8_t condensed() {
-  return condensedMode;
+  GivenName& source = options.sourcePattern;
+  if (source.empty()) return fault("No source file/s specified");
+  if (source.capitals.view().find('.') == std::string_view::npos) {
+    source.typed.append(".PAS");
+    source.capitals.append(".PAS");
+  }
+  if (!host.anyMatch(source.typed)) return fault("No matching files found");
+  bool display = options.device == DeviceKind::Display;
+  if (display && !options.outputName.empty()) return fault("Cannot specify display output");
+  if (!display && options.outputName.empty()) options.outputName = givenName("LPT1");
+  return outcome;
 }
 
 }  // namespace command_line

@@ -1,5 +1,5 @@
-// DOS error texts and file helpers: each helper leaves its outcome in LastErrorCode and reports
-// success as a Boolean; the caller builds its message from lastErrorText.
+// File helpers: each gives 0 when it succeeded, otherwise the DOS code, which the caller turns
+// into its message with error_texts::errorText.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +10,10 @@
 
 namespace file_helpers {
 
-String255 errorText(uint8_t code);
-String255 lastErrorText();
-uint8_t lastErrorCode();
-// True on FAILURE: reads ioResult (which clears it) into LastErrorCode.
-bool ioFailed();
-bool anyMatch(const String255& spec);
-bool openTextForWriting(dos::TextChannel& channel, const String255& name);
-bool openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t recordSize);
-ShortString<67> directoryPart(const String255& spec);
+uint8_t openTextForWriting(dos::TextChannel& channel, const String255& name);
+uint8_t openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t recordSize);
+ShortString<67> directoryPart(const String255& path);
+// Sources are opened for reading, denying write to others.
 void initFileHelpers();
 
 }  // namespace file_helpers

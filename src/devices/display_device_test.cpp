@@ -1,8 +1,7 @@
-#include "devices/device_layer.h"
+#include "devices/display_device.h"
 
 #include <gtest/gtest.h>
 
-#include "devices/printer.h"
 #include "platform/console.h"
 
 namespace {
@@ -23,8 +22,6 @@ void startDisplay(uint8_t videoMode) {
   console::Setup setup;
   setup.videoMode = videoMode;
   console::initConsole(setup, nullptr);
-  printer::initPrinter();
-  printer::setDeviceKind(DeviceKind::Display);
 }
 
 }  // namespace
@@ -39,48 +36,49 @@ TEST(DisplayOutput, OpenColoursAndClearsTheWindow) {
     startDisplay(c.videoMode);
     console::setTextAttribute(0x1E);
     console::consoleWrite("left over");
-    device_layer::openOutput();
+    DisplayDevice display;
+    EXPECT_FALSE(display.open().has_value());
     DisplayState state = displayState();
     EXPECT_EQ(state.attribute, c.normalAttribute);
     EXPECT_EQ(state.column, 1);
     EXPECT_EQ(state.row, 1);
     EXPECT_EQ(state.corner.character, ' ');
     EXPECT_EQ(state.corner.attribute, c.normalAttribute);
-    EXPECT_FALSE(printer::printerIsOpen());
   }
 }
 
 TEST(DisplayOutput, EmphasisIsIntensityOutsideTheColourModes) {
+  DisplayDevice display;
   startDisplay(2);
-  device_layer::openOutput();
-  device_layer::emphasisOn();
+  display.open();
+  display.emphasisOn();
   EXPECT_EQ(console::textAttribute(), 15);
-  device_layer::emphasisOff();
+  display.emphasisOff();
   EXPECT_EQ(console::textAttribute(), 7);
 
   startDisplay(3);
-  device_layer::openOutput();
-  device_layer::emphasisOn();
+  display.open();
+  display.emphasisOn();
   EXPECT_EQ(console::textAttribute(), 15);
-  device_layer::emphasisOff();
+  display.emphasisOff();
   EXPECT_EQ(console::textAttribute(), 15);
 }
 
 TEST(DisplayOutput, PageEjectDoesNothingAndFinishEndsTheEmphasis) {
+  DisplayDevice display;
   startDisplay(2);
-  device_layer::openOutput();
-  console::consoleWrite("program");
-  device_layer::emphasisOn();
+  display.open();
+  display.write("program");
+  display.emphasisOn();
   DisplayState before = displayState();
-  device_layer::pageEject();
+  display.pageEject();
   DisplayState after = displayState();
   EXPECT_EQ(after.attribute, before.attribute);
   EXPECT_EQ(after.column, before.column);
   EXPECT_EQ(after.row, before.row);
   EXPECT_EQ(console::cellAt({7, 0}).character, ' ');
 
-  device_layer::finishOutput();
+  display.finish();
   EXPECT_EQ(console::textAttribute(), 7);
   EXPECT_EQ(console::cursorColumn(), before.column);
-  EXPECT_FALSE(printer::printerIsOpen());
 }

@@ -1,5 +1,6 @@
-// What a printer listing holds, for the whole-program tests: the four open streams, the emphasis
-// sequences, and fixtures written with the reserved words marked between bars ("|begin|").
+// What a printer listing holds, for the whole-program tests and the fuzz targets: the four open
+// streams, the emphasis sequences, and fixtures written with the reserved words marked between
+// bars ("|begin|").
 #pragma once
 
 #include <string>
