@@ -3,11 +3,11 @@
 # (installed by this target only). BENCH_DIR holds the joined corpus and the outputs.
 BENCH_DIR ?= $(BUILD)/bench
 
-SETUP_TARGETS += $(call setup_for,bench bench-micro bench-process bench-peers,bench)
+SETUP_TARGETS += $(call setup_for,bench bench-micro bench-process bench-peers bench-render,bench)
 
-.PHONY: bench bench-micro bench-process bench-peers
+.PHONY: bench bench-micro bench-process bench-peers bench-render
 
-bench: bench-micro bench-process
+bench: bench-micro bench-process bench-render
 
 bench-micro: build
 	@test -x $(BUILD)/quorlix_bench || \
@@ -16,6 +16,10 @@ bench-micro: build
 
 bench-process: build
 	@bench/whole_process.sh $(BUILD)/quorlix $(BENCH_DIR)
+
+# quorlix-render: pages per second for the slice's Epson listing, and its peak memory.
+bench-render: build
+	@bench/render_bench.sh $(BUILD)/quorlix $(BUILD)/quorlix-render $(BENCH_DIR)
 
 bench-peers: build
 	@bench/peers.sh --install $(BUILD)/quorlix $(BENCH_DIR)

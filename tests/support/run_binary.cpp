@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +49,26 @@ void execProgram(const std::string& program, const std::vector<std::string>& arg
   _exit(127);
 }
 
+int startOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& directory, int& terminal, unsigned short columns,
+                    unsigned short rows) {
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = rows;
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+  if (pid == 0) {
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    execProgram(program, arguments);
+  }
+  return pid;
+}
+
 ProcessResult runQuorlix(const std::vector<std::string>& arguments, const ProcessOptions& options) {
+  return runProgram(QUORLIX_BINARY, arguments, options);
+}
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options) {
   int outPipe[2], errPipe[2], inPipe[2];
   if (pipe(outPipe) || pipe(errPipe) || pipe(inPipe)) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -70,7 +90,7 @@ ProcessResult runQuorlix(const std::vector<std::string>& arguments, const Proces
     signal(SIGPIPE, SIG_DFL);
     unsetenv("QUORLIX_DIALECT");
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
-    execProgram(QUORLIX_BINARY, arguments);
+    execProgram(program, arguments);
   }
   close(outPipe[1]);
   close(errPipe[1]);
