@@ -125,7 +125,7 @@ bool Scanner::nextFreePascalWord() {
 void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
   currentChar_ = buffer_[at];
   bufferPos_ = at + 1 == bufferCount_ ? 0 : static_cast<uint16_t>(at + 2);
-  if (rules_ == Dialect::FreePascal) return;
+  if (rules_ == Dialect::FreePascal) return;  // free_pascal::gather has moved their state
   commentOpen_ = comment;
   stringOpen_ = string;
 }
@@ -134,6 +134,7 @@ void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
 // current block, or takes one reserved word. It stops at the block's last byte, which only
 // nextToken hands on, so that the next block is read exactly when nextToken would read it.
 // Returns false when it gathered nothing: the next token is then left to nextToken.
+// The same under the Free Pascal rules.
 bool Scanner::gatherFreePascal(std::size_t start, std::size_t last) {
   bool reserved;
   std::size_t at = free_pascal::gather(buffer_, bits_, start, last, freePascal_, reserved);
