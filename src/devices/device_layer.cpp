@@ -31,12 +31,9 @@ constexpr int CondensedFont = 48;  // Gothic-text.20.MLP
 void openPrinterChannel() {
   const String255& spec = command_line::outputSpec();
   // Opening a source for writing would truncate it before it is listed.
-  if (output_guard::namesListedSource(spec, command_line::sourceSpec()))
+  if (output_guard::wouldDestroySource(spec.view(), {}, command_line::sourceSpec().view(), {}))
     stopOpen(file_helpers::errorText(FileAccessDenied));
-  if (!printer::openPrinter(spec)) {
-    uint8_t refusal = printer::openRefusal();
-    stopOpen(refusal != 0 ? file_helpers::errorText(refusal) : file_helpers::lastErrorText());
-  }
+  if (!printer::openPrinter(spec.view())) stopOpen(file_helpers::lastErrorText());
 }
 
 void openEpson(bool condensed) {

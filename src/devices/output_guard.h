@@ -1,14 +1,22 @@
-// Keeps the printer output off the sources: an output name that is one of the files the
-// listing would read is refused before anything is opened.
+// Keeps the printer output off the sources: an output name that would overwrite a Pascal source,
+// or a file the listing reads under another name, is refused before anything is opened.
 #pragma once
 
-#include "platform/short_string.h"
+#include <string_view>
 
 namespace output_guard {
 
-// True when outputSpec names an existing file that the listing's directory search over
-// sourceSpec finds (the same file by its Linux identity, whatever name reaches it). Device names
-// (PRN, LPT1 to LPT3, NUL) never name a source.
-bool namesListedSource(const String255& outputSpec, const String255& sourceSpec);
+// True when outputSpec names an existing file that opening it for writing would destroy as a
+// source: a file whose extension, or whose link target's extension, is .PAS, .PP, .P, .INC,
+// .LPR or .DPR (any letter case), or the same file (device and inode, links followed) as a file
+// that the listing's search over sourceSpec finds under another name. A file that the search
+// finds under the output's own name is not refused: the listing passes over its own output.
+// Device names (PRN, LPT1 to LPT3, NUL) and names of no existing regular file are never
+// refused here. The typed arguments are the names as the user typed them (see resolveExisting).
+bool wouldDestroySource(std::string_view outputSpec, std::string_view typedOutput,
+                        std::string_view sourceSpec, std::string_view typedSource);
+
+// The extensions of Pascal sources, any letter case.
+bool hasPascalExtension(std::string_view name);
 
 }  // namespace output_guard

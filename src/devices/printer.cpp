@@ -14,13 +14,10 @@ namespace {
 dos::TextChannel channel;
 DeviceKind kind = DeviceKind::Epson;
 bool channelOpen = false;
-uint8_t refusal = 0;
 // What the open channel is on Linux, so that the listing pass can pass over its own output.
 bool identityKnown = false;
 uint64_t openDevice = 0;
 uint64_t openInode = 0;
-
-constexpr uint8_t PathNotFound = 3;
 
 bool isPrinter() {
   return kind != DeviceKind::Display;
@@ -62,23 +59,10 @@ bool isPrinterFile(uint64_t device, uint64_t inode) {
   return channelOpen && identityKnown && device == openDevice && inode == openInode;
 }
 
-uint8_t openRefusal() {
-  return refusal;
-}
-
-bool openPrinter(const String255& spec) {
-  refusal = 0;
+bool openPrinter(std::string_view spec, std::string_view typed) {
   identityKnown = false;
-  // A name is never cut to fit: opening a shortened name would create or truncate a file that
-  // nobody named.
-  if (spec.length() > PrinterNameCapacity) {
-    refusal = PathNotFound;
-    channelOpen = false;
-    return false;
-  }
-  ShortString<PrinterNameCapacity> name(spec);
-  if (name.empty()) name = "PRN";
-  channelOpen = file_helpers::openTextForWriting(channel, name);
+  if (spec.empty()) spec = typed = "PRN";
+  channelOpen = file_helpers::openTextForWriting(channel, spec, typed);
   if (channelOpen) recordIdentity();
   return channelOpen;
 }
@@ -122,7 +106,6 @@ void printerSuperscriptOn() {
 void initPrinter() {
   kind = DeviceKind::Epson;
   channelOpen = false;
-  refusal = 0;
   identityKnown = false;
 }
 

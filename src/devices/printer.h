@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dos_channels.h"
 #include "platform/short_string.h"
@@ -20,14 +21,10 @@ bool printerIsOpen();
 // passes over its own output).
 bool isPrinterFile(uint64_t device, uint64_t inode);
 
-// The longest printer name the module holds; a longer name is refused, not cut.
-constexpr std::size_t PrinterNameCapacity = 67;
 // Opens the printer channel on spec ("PRN" when it is empty); true when it is open. A failed
-// open leaves its code in LastErrorCode, except for a refusal (see openRefusal).
-bool openPrinter(const String255& spec);
-// 0, or the code with which the last openPrinter refused a name before trying to open it (3 for
-// a name longer than PrinterNameCapacity).
-uint8_t openRefusal();
+// open leaves its code in LastErrorCode: a name longer than 255 bytes is refused with 3, never
+// cut into another. `typed` is spec as the user typed it, when spec is held in capitals.
+bool openPrinter(std::string_view spec, std::string_view typed = {});
 void closePrinter();
 
 void printerInitialise();

@@ -27,7 +27,7 @@ class PrinterModule : public ::testing::Test {
   std::string written(DeviceKind kind, const std::function<void()>& run) {
     std::string path = dir.join("ops.out");
     printer::setDeviceKind(kind);
-    EXPECT_TRUE(printer::openPrinter(String255(path)));
+    EXPECT_TRUE(printer::openPrinter(path));
     run();
     printer::closePrinter();
     return readFile(path);
@@ -56,9 +56,8 @@ TEST_F(PrinterModule, StartsClosedWithTheEpsonAsFirstKind) {
 TEST_F(PrinterModule, OpenKnowsItsOwnFileUntilClosed) {
   std::string path = dir.join("listing.prn");
   dir.write("listing.prn", "old contents");
-  ASSERT_TRUE(printer::openPrinter(String255(path)));
+  ASSERT_TRUE(printer::openPrinter(path));
   EXPECT_TRUE(printer::printerIsOpen());
-  EXPECT_EQ(printer::openRefusal(), 0);
   EXPECT_EQ(readFile(path), "");  // an existing file is truncated
 
   struct stat own = statusOf(path);
@@ -72,29 +71,26 @@ TEST_F(PrinterModule, OpenKnowsItsOwnFileUntilClosed) {
 }
 
 TEST_F(PrinterModule, AFailedOpenLeavesItsCode) {
-  EXPECT_FALSE(printer::openPrinter(String255(dir.join("missing/out.prn"))));
+  EXPECT_FALSE(printer::openPrinter(dir.join("missing/out.prn")));
   EXPECT_FALSE(printer::printerIsOpen());
-  EXPECT_EQ(printer::openRefusal(), 0);
   EXPECT_EQ(file_helpers::lastErrorText().view(), "Path not found");
 }
 
 // A name is refused, never cut: a cut name could truncate a file that nobody named.
-TEST_F(PrinterModule, NameLongerThanItHoldsIsRefusedAndTouchesNothing) {
+TEST_F(PrinterModule, NameLongerThan255BytesIsRefusedAndTouchesNothing) {
   std::string base = dir.path() + "/";
-  ASSERT_LT(base.size(), printer::PrinterNameCapacity - 4) << "temporary directory too deep";
-  std::string longest = base + std::string(printer::PrinterNameCapacity - base.size(), 'a');
-  ASSERT_EQ(longest.size(), printer::PrinterNameCapacity);
+  std::string longest = base + std::string(255 - base.size(), 'a');
   dir.write(longest.substr(base.size()), "keep me");
 
-  EXPECT_FALSE(printer::openPrinter(String255(longest + "b")));
-  EXPECT_EQ(printer::openRefusal(), 3);
+  EXPECT_FALSE(printer::openPrinter(longest + "b"));
+  EXPECT_EQ(file_helpers::lastErrorText().view(), "Path not found");
   EXPECT_FALSE(printer::printerIsOpen());
   EXPECT_EQ(readFile(longest), "keep me");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
-  // A name of exactly the capacity opens.
-  EXPECT_TRUE(printer::openPrinter(String255(longest)));
-  EXPECT_EQ(printer::openRefusal(), 0);
+  // A name of exactly 255 bytes opens.
+  EXPECT_TRUE(printer::openPrinter(longest));
+  EXPECT_EQ(readFile(longest), "");
 }
 
 TEST_F(PrinterModule, OperationsSendForPrintersAndNothingForTheDisplay) {

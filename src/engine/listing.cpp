@@ -1,5 +1,6 @@
 #include "engine/listing.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "devices/device_layer.h"
@@ -28,8 +29,8 @@ void passOverOwnOutput(dos::SearchRecord& found) {
     dos::findNext(found);
 }
 
-void findFirstSource(const String255& spec, dos::SearchRecord& found) {
-  dos::findFirst(ShortString<79>(spec), OrdinaryFiles, found);
+void findFirstSource(std::string_view spec, std::string_view typed, dos::SearchRecord& found) {
+  dos::findFirst(spec, OrdinaryFiles, found, typed);
   passOverOwnOutput(found);
 }
 
@@ -37,6 +38,22 @@ void findNextSource(dos::SearchRecord& found) {
   dos::findNext(found);
   passOverOwnOutput(found);
 }
+
+// A directory part followed directly by a found name, held whole: a path longer than the
+// platform takes is refused there, never cut into a shorter path that could name another file.
+class JoinedPath {
+ public:
+  JoinedPath(std::string_view directory, std::string_view name) {
+    std::memcpy(bytes_, directory.data(), directory.size());
+    std::memcpy(bytes_ + directory.size(), name.data(), name.size());
+    length_ = directory.size() + name.size();
+  }
+  std::string_view view() const { return std::string_view(bytes_, length_); }
+
+ private:
+  char bytes_[2 * String255::capacity];
+  std::size_t length_;
+};
 
 void showProgress(const String255& name) {
   screen_kit::highVideo();
@@ -59,15 +76,18 @@ void writeText(std::string_view text) {
 }  // namespace
 
 void listAllSources() {
-  const String255& sourceSpec = command_line::sourceSpec();
-  const ShortString<67> sourceDir = file_helpers::directoryPart(sourceSpec);
+  const std::string_view sourceSpec = command_line::sourceSpec().view();
+  const std::string_view typedSpec = {};
+  const String255 sourceDir = file_helpers::directoryPart(sourceSpec);
+  const String255 typedDir = file_helpers::directoryPart(typedSpec);
   dos::SearchRecord foundFile;
-  findFirstSource(sourceSpec, foundFile);
+  findFirstSource(sourceSpec, typedSpec, foundFile);
   while (dos::dosError() == 0) {
     showProgress(foundFile.name);
-    const String255 path = sourceDir + foundFile.name;
-    if (!file_helpers::openBytesForReading(scanner::sourceFile(), path, 1))
-      driver::reportFatal(file_helpers::lastErrorText() + " - " + path);
+    const JoinedPath path(sourceDir.view(), foundFile.name.view());
+    const JoinedPath typedPath(typedDir.view(), foundFile.name.view());
+    if (!file_helpers::openBytesForReading(scanner::sourceFile(), path.view(), 1, typedPath.view()))
+      driver::reportFatal(file_helpers::lastErrorText() + " - " + path.view());
     scanner::startFile(dos::atEndOfFile(scanner::sourceFile()));
     listSource();
     dos::closeByteFile(scanner::sourceFile());

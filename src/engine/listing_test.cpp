@@ -244,7 +244,7 @@ TEST(ListingFaults, FailedReadEndsTheRunWithWhatWasListedBeforeIt) {
     command_line::readCommandLine();
     device_layer::openOutput();
     dos::ByteFile& file = scanner::sourceFile();
-    ASSERT_TRUE(file_helpers::openBytesForReading(file, String255(source), 1));
+    ASSERT_TRUE(file_helpers::openBytesForReading(file, source, 1));
     scanner::startFile(dos::atEndOfFile(file));
     file.pendingError = EIO;
     listing::listSource();
@@ -262,7 +262,7 @@ TEST(ListingFaults, FailedReadEndsTheRunWithWhatWasListedBeforeIt) {
 
 // Lists one open file as the listing pass does, counting the allocations made meanwhile.
 long allocationsWhileListing(const std::string& path) {
-  EXPECT_TRUE(file_helpers::openBytesForReading(scanner::sourceFile(), String255(path), 1));
+  EXPECT_TRUE(file_helpers::openBytesForReading(scanner::sourceFile(), path, 1));
   scanner::startFile(dos::atEndOfFile(scanner::sourceFile()));
   long before = allocations.load();
   listing::listSource();

@@ -26,7 +26,7 @@ struct Token {
 template <typename Use>
 void scanEach(const std::string& path, Use use) {
   dos::ByteFile& file = scanner::sourceFile();
-  ASSERT_TRUE(file_helpers::openBytesForReading(file, String255(path), 1)) << path;
+  ASSERT_TRUE(file_helpers::openBytesForReading(file, path, 1)) << path;
   scanner::startFile(dos::atEndOfFile(file));
   scanner::clearLexicalState();
   scanner::fetchChar();
@@ -61,7 +61,7 @@ Written listingOf(const std::string& path, bool inPieces) {
   Written written;
   std::size_t total = 0;
   dos::ByteFile& file = scanner::sourceFile();
-  EXPECT_TRUE(file_helpers::openBytesForReading(file, String255(path), 1)) << path;
+  EXPECT_TRUE(file_helpers::openBytesForReading(file, path, 1)) << path;
   scanner::startFile(dos::atEndOfFile(file));
   scanner::clearLexicalState();
   scanner::fetchChar();
@@ -155,7 +155,7 @@ TEST_F(ScannerTest, CutsSourcesIntoWordsAndSingleBytes) {
 TEST_F(ScannerTest, TracksCommentAndStringAfterEachByte) {
   // After each token the flags describe the byte the next token begins with.
   std::string path = dir.write("t.pas", "{a}'b'c");
-  ASSERT_TRUE(file_helpers::openBytesForReading(scanner::sourceFile(), String255(path), 1));
+  ASSERT_TRUE(file_helpers::openBytesForReading(scanner::sourceFile(), path, 1));
   scanner::startFile(false);
   scanner::clearLexicalState();
   scanner::fetchChar();

@@ -30,8 +30,10 @@ struct TextChannel {
 // /dev/lp2; NUL is /dev/null. Any other name is a path: an existing entry found ignoring case is
 // opened and truncated, otherwise a file is created with its last component in small letters
 // and permissions 0666 less the umask. An open channel is closed first. The outcome is read
-// with ioResult (2, 3, 4 or 5).
-void createTextChannel(TextChannel& channel, std::string_view name);
+// with ioResult (2, 3, 4 or 5; 3 for a name longer than MaxPathLength, which is never cut).
+// `typed` is the name as the user typed it, when name is held in capitals: the directories on
+// the way are found in that spelling first (see resolveExisting).
+void createTextChannel(TextChannel& channel, std::string_view name, std::string_view typed = {});
 // One output statement: on a device or a pipe its bytes are written before it returns, on a
 // disk file they are buffered. A failure ends the run through the I/O check: 101 on a disk
 // file, 150 plus the critical-error number on a device or pipe, 103 when not open.

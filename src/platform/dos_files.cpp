@@ -127,7 +127,7 @@ void setFileMode(uint8_t mode) {
   currentFileMode = mode;
 }
 
-void openByteFile(ByteFile& file, const String255& name) {
+void openByteFile(ByteFile& file, std::string_view name, std::string_view typed) {
   runtime::checkBreak();
   if (file.descriptor >= 0) closeDescriptor(file);
   file.recordSize = 128;
@@ -136,7 +136,7 @@ void openByteFile(ByteFile& file, const String255& name) {
   file.pendingError = 0;
   file.reachedEnd = false;
   std::string path;
-  uint8_t code = resolveExisting(name.view(), path);
+  uint8_t code = resolveExisting(name, path, typed);
   if (code == 0) code = openLinuxFile(path, currentFileMode, file.descriptor);
   lastIoResult = code;
   if (code != 0) return;

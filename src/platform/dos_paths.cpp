@@ -19,20 +19,29 @@ constexpr std::size_t NameMax = 255;
 // Outcome of looking one component up in a directory.
 enum class Lookup { Found, Missing, Failed };
 
-// Finds `component` in the Linux directory `directory`: the exact name when it exists, otherwise
-// the smallest name in byte order that equals it ignoring case. On Failed, `code` is the DOS
-// code of what stopped the lookup.
-Lookup findComponent(const std::string& directory, std::string_view component, std::string& found,
-                     uint8_t& code) {
-  std::string exact = joinLinuxPath(directory, component);
+// Whether the entry `name` exists in `directory`; on Failed, `code` is the DOS code of what
+// stopped the lookup.
+Lookup lookUpExactly(const std::string& directory, std::string_view name, uint8_t& code) {
+  std::string exact = joinLinuxPath(directory, name);
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) {
-    found.assign(component);
-    return Lookup::Found;
-  }
-  if (errno != ENOENT) {
-    code = errno == ENOTDIR ? 3 : openErrorCode(errno);
-    return Lookup::Failed;
+  if (lstat(exact.c_str(), &st) == 0) return Lookup::Found;
+  if (errno == ENOENT) return Lookup::Missing;
+  code = errno == ENOTDIR ? 3 : openErrorCode(errno);
+  return Lookup::Failed;
+}
+
+// Finds `component` in the Linux directory `directory`: the name as typed when it exists, then
+// the exact name, otherwise the smallest name in byte order that equals it ignoring case. On
+// Failed, `code` is the DOS code of what stopped the lookup.
+Lookup findComponent(const std::string& directory, std::string_view component,
+                     std::string_view typed, std::string& found, uint8_t& code) {
+  if (typed == component) typed = {};
+  for (std::string_view spelling : {typed, component}) {
+    if (spelling.empty()) continue;
+    Lookup outcome = lookUpExactly(directory, spelling, code);
+    if (outcome == Lookup::Missing) continue;
+    if (outcome == Lookup::Found) found.assign(spelling);
+    return outcome;
   }
   int fd = open(directory.empty() ? "." : directory.c_str(),
                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
@@ -50,9 +59,16 @@ Lookup findComponent(const std::string& directory, std::string_view component, s
   return any ? Lookup::Found : Lookup::Missing;
 }
 
+// The typed spelling of dosPath, or empty when `typed` is not one.
+std::string_view typedSpelling(std::string_view dosPath, std::string_view typed) {
+  return typed != dosPath && equalIgnoringCase(dosPath, typed) ? typed : std::string_view();
+}
+
 // The Linux path that the components of `dosPath` resolve to, each found ignoring case.
-uint8_t resolveComponents(std::string_view dosPath, std::string& linuxPath) {
+uint8_t resolveComponents(std::string_view dosPath, std::string_view typed,
+                          std::string& linuxPath) {
   if (hasDrivePrefix(dosPath)) return 3;
+  if (dosPath.size() > MaxPathLength) return 3;
   if (dosPath.empty()) return 2;
   if (dosPath.find('\0') != std::string_view::npos) return 2;
   linuxPath.clear();
@@ -65,6 +81,7 @@ uint8_t resolveComponents(std::string_view dosPath, std::string& linuxPath) {
     std::size_t end = at;
     while (end < dosPath.size() && !isPathSeparator(dosPath[end])) ++end;
     std::string_view component = dosPath.substr(at, end - at);
+    std::string_view typedComponent = typed.empty() ? typed : typed.substr(at, end - at);
     bool last =
         end == dosPath.size() || dosPath.find_first_not_of("\\/", end) == std::string_view::npos;
     at = end;
@@ -76,7 +93,7 @@ uint8_t resolveComponents(std::string_view dosPath, std::string& linuxPath) {
       continue;
     }
     uint8_t code = 0;
-    switch (findComponent(linuxPath, component, found, code)) {
+    switch (findComponent(linuxPath, component, typedComponent, found, code)) {
       case Lookup::Found:
         linuxPath = joinLinuxPath(linuxPath, found);
         break;
@@ -125,8 +142,7 @@ std::string joinLinuxPath(std::string_view directory, std::string_view name) {
   return joined;
 }
 
-PathParts splitPath(const ShortString<79>& path) {
-  std::string_view text = path.view();
+PathParts splitPath(std::string_view text) {
   std::size_t nameStart = 0;
   for (std::size_t i = text.size(); i > 0; --i) {
     char c = text[i - 1];
@@ -144,13 +160,15 @@ PathParts splitPath(const ShortString<79>& path) {
   return parts;
 }
 
-uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath) {
-  return resolveComponents(dosPath, linuxPath);
+uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath, std::string_view typed) {
+  return resolveComponents(dosPath, typedSpelling(dosPath, typed), linuxPath);
 }
 
 uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
-                      std::string& lastComponent) {
+                      std::string& lastComponent, std::string_view typed) {
   if (hasDrivePrefix(dosPath)) return 3;
+  if (dosPath.size() > MaxPathLength) return 3;
+  typed = typedSpelling(dosPath, typed);
   std::size_t cut = dosPath.size();
   while (cut > 0 && !isPathSeparator(dosPath[cut - 1])) --cut;
   lastComponent.assign(dosPath.substr(cut));
@@ -163,7 +181,8 @@ uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
   }
   std::size_t end = directoryPart.find_last_not_of("\\/");
   if (end != std::string_view::npos) directoryPart = directoryPart.substr(0, end + 1);
-  uint8_t code = resolveComponents(directoryPart, linuxDirectory);
+  if (!typed.empty()) typed = typed.substr(0, directoryPart.size());
+  uint8_t code = resolveComponents(directoryPart, typed, linuxDirectory);
   if (code != 0) return code == 2 ? 3 : code;
   struct stat st;
   if (stat(linuxDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;

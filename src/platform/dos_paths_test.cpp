@@ -40,10 +40,10 @@ TEST(SplitPath, GivesDirectoryNameAndExtension) {
   }
 }
 
-TEST(SplitPath, KeepsTheFirst67BytesOfALongDirectory) {
-  std::string path = std::string(70, 'd') + "\\x.pas";
-  dos::PathParts parts = dos::splitPath(ShortString<79>(path));
-  EXPECT_EQ(parts.directory.view(), std::string(67, 'd'));
+TEST(SplitPath, KeepsADirectoryOfUpTo255BytesWhole) {
+  std::string path = std::string(248, 'd') + "\\x.pas";
+  dos::PathParts parts = dos::splitPath(path);
+  EXPECT_EQ(parts.directory.view(), std::string(248, 'd') + "\\");
   EXPECT_EQ(parts.name.view(), "x");
   EXPECT_EQ(parts.extension.view(), ".pas");
 }
@@ -116,6 +116,51 @@ TEST_F(Resolution, GivesTheDosCodeOfWhatIsMissing) {
   std::string deep;
   for (int i = 0; i < 40; ++i) deep += std::string(120, 'd') + "\\";
   EXPECT_EQ(dos::resolveExisting(deep + "x", linux), 3);
+}
+
+// The command line holds names in capitals; the spelling the user typed is tried first.
+TEST_F(Resolution, TriesEachComponentAsTypedThenExactlyThenIgnoringCase) {
+  root.write("Twins/abc", "other directory");
+  struct Case {
+    const char* dosPath;
+    const char* typed;
+    const char* found;
+  } cases[] = {
+      {"TWINS\\ABC", "twins\\aBc", "twins/aBc"},  {"TWINS\\ABC", "Twins\\abc", "Twins/abc"},
+      {"TWINS\\ABC", "twins\\Abc", "twins/ABC"},   // no such spelling: the exact name
+      {"TWINS\\ABC", "tWINS\\Abc", "Twins/abc"},   // nothing typed nor exact: byte order
+      {"TWINS\\ABC", "twins\\abcd", "Twins/abc"},  // not a spelling of the path: not used
+  };
+  for (const auto& c : cases) {
+    std::string linux;
+    EXPECT_EQ(
+        dos::resolveExisting(root.path() + "\\" + c.dosPath, linux, root.path() + "\\" + c.typed),
+        0)
+        << c.typed;
+    EXPECT_EQ(linux, root.path() + "/" + c.found) << c.typed;
+  }
+  std::string directory, last;
+  EXPECT_EQ(dos::resolveParent(root.path() + "\\TWINS\\NEW.LST", directory, last,
+                               root.path() + "\\twins\\new.lst"),
+            0);
+  EXPECT_EQ(directory, root.path() + "/twins");
+  EXPECT_EQ(last, "NEW.LST");
+}
+
+TEST_F(Resolution, TakesPathsOfUpTo255BytesWholeAndRefusesLongerOnes) {
+  std::string directory = std::string(100, 'd');
+  root.makeDirectory(directory);
+  std::string name(255 - root.path().size() - 1 - directory.size() - 1, 'f');
+  std::string full = root.write(directory + "/" + name, "x");
+  ASSERT_EQ(full.size(), 255u);
+  std::string linux;
+  EXPECT_EQ(dos::resolveExisting(full, linux), 0);
+  EXPECT_EQ(linux, full);
+  EXPECT_EQ(dos::resolveExisting(full + "/", linux), 3);
+  std::string last;
+  EXPECT_EQ(dos::resolveParent(full, directory, last), 0);
+  EXPECT_EQ(last, name);
+  EXPECT_EQ(dos::resolveParent(full + "x", directory, last), 3);
 }
 
 TEST_F(Resolution, StartsAtTheRootOrTheCurrentDirectory) {

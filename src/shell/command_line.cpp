@@ -95,7 +95,7 @@ void readCommandLine() {
 
   if (source.empty()) driver::reportFatal("No source file/s specified");
   if (source.view().find('.') == std::string_view::npos) source.append(".PAS");
-  if (!file_helpers::anyMatch(source)) driver::reportFatal("No matching files found");
+  if (!file_helpers::anyMatch(source.view())) driver::reportFatal("No matching files found");
   bool display = printer::deviceKind() == DeviceKind::Display;
   if (display && !output.empty()) driver::reportFatal("Cannot specify display output");
   if (!display && output.empty()) output = "LPT1";

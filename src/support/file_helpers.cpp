@@ -13,7 +13,6 @@ uint8_t lastCode = 0;
 
 // Read access, other processes may not write.
 constexpr uint8_t SourceOpenMode = 32;
-constexpr uint8_t PathNotFound = 3;
 // Every attribute bit: entries of every kind count for anyMatch.
 constexpr uint8_t AnyEntry = 63;
 
@@ -73,33 +72,27 @@ bool ioFailed() {
   return !recordOutcome(dos::ioResult());
 }
 
-bool anyMatch(const String255& spec) {
-  ShortString<79> pattern(spec);
+bool anyMatch(std::string_view spec, std::string_view typed) {
   dos::SearchRecord record;
-  dos::findFirst(pattern, AnyEntry, record);
+  dos::findFirst(spec, AnyEntry, record, typed);
   return recordOutcome(dos::dosError());
 }
 
-bool openTextForWriting(dos::TextChannel& channel, const String255& name) {
-  dos::createTextChannel(channel, name.view());
+bool openTextForWriting(dos::TextChannel& channel, std::string_view name, std::string_view typed) {
+  dos::createTextChannel(channel, name, typed);
   return recordOutcome(dos::ioResult());
 }
 
-bool openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t recordSize) {
-  // Found names on Linux run to 255 bytes, so a path is held whole up to 255. A full string may
-  // be one that joining cut short, which could name another file: it is refused, never opened.
-  if (name.full()) {
-    file.recordSize = recordSize;
-    return recordOutcome(PathNotFound);
-  }
-  dos::openByteFile(file, name);
+bool openBytesForReading(dos::ByteFile& file, std::string_view name, uint16_t recordSize,
+                         std::string_view typed) {
+  dos::openByteFile(file, name, typed);
   // Set whether or not the open succeeded: later block reads count records of this size.
   file.recordSize = recordSize;
   return recordOutcome(dos::ioResult());
 }
 
-ShortString<67> directoryPart(const String255& spec) {
-  return dos::splitPath(ShortString<79>(spec)).directory;
+String255 directoryPart(std::string_view spec) {
+  return dos::splitPath(spec).directory;
 }
 
 void initFileHelpers() {

@@ -69,7 +69,7 @@ class FileHelpersTest : public ::testing::Test {
 };
 
 TEST_F(FileHelpersTest, StartUpClearsTheCodeAndOpensSourcesDenyingWrite) {
-  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, String255(dir.join("none")), 1));
+  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, dir.join("none"), 1));
   EXPECT_EQ(lastErrorCode(), 2);
   file_helpers::initFileHelpers();
   EXPECT_EQ(lastErrorCode(), 0);
@@ -79,7 +79,7 @@ TEST_F(FileHelpersTest, StartUpClearsTheCodeAndOpensSourcesDenyingWrite) {
 
 TEST_F(FileHelpersTest, OpenBytesForReadingSetsTheRecordSizeEitherWay) {
   std::string path = dir.write("MAIN.PAS", std::string(5000, 'x'));
-  ASSERT_TRUE(file_helpers::openBytesForReading(testFile, String255(path), 1));
+  ASSERT_TRUE(file_helpers::openBytesForReading(testFile, path, 1));
   EXPECT_EQ(testFile.recordSize, 1);
   EXPECT_EQ(lastErrorCode(), 0);
   // Record size 1: a block of 2048 records is 2048 bytes, and the last block is short.
@@ -95,26 +95,23 @@ TEST_F(FileHelpersTest, OpenBytesForReadingSetsTheRecordSizeEitherWay) {
   EXPECT_EQ(lastErrorCode(), 0);
   dos::closeByteFile(testFile);
 
-  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, String255(dir.join("gone.pas")), 7));
+  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, dir.join("gone.pas"), 7));
   EXPECT_EQ(testFile.recordSize, 7);
   EXPECT_EQ(lastErrorText().view(), "File not found");
-  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, String255(dir.join("no/x.pas")), 1));
+  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, dir.join("no/x.pas"), 1));
   EXPECT_EQ(lastErrorText().view(), "Path not found");
 }
 
-TEST_F(FileHelpersTest, LongNamesOpenAndACutPathIsRefused) {
-  // Linux names run to 255 bytes: a path of 150 opens whole.
-  std::string name(150 - dir.path().size() - 1, 'n');
-  dir.write(name, "long name");
-  EXPECT_TRUE(file_helpers::openBytesForReading(testFile, String255(dir.join(name)), 1));
+TEST_F(FileHelpersTest, NamesOfUpTo255BytesOpenAndLongerOnesAreRefusedNotCut) {
+  // Linux names run to 255 bytes: a path of exactly 255 opens whole.
+  std::string name(255 - dir.path().size() - 1, 'n');
+  std::string path = dir.write(name, "long name");
+  ASSERT_EQ(path.size(), 255u);
+  EXPECT_TRUE(file_helpers::openBytesForReading(testFile, path, 1));
   dos::closeByteFile(testFile);
 
-  // A path that joining cut at 255 bytes is refused even though its first 255 bytes exist.
-  std::string cut(255 - dir.path().size() - 1, 'c');
-  dir.write(cut, "another file");
-  String255 joined = String255(dir.join("")) + cut + ".pas";
-  ASSERT_TRUE(joined.full());
-  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, joined, 1));
+  // One byte more is refused, though its first 255 bytes name the file above.
+  EXPECT_FALSE(file_helpers::openBytesForReading(testFile, path + "x", 1));
   EXPECT_EQ(lastErrorText().view(), "Path not found");
   EXPECT_EQ(testFile.recordSize, 1);
 }
@@ -130,26 +127,27 @@ TEST_F(FileHelpersTest, IoFailedReadsTheCodeOnce) {
 TEST_F(FileHelpersTest, AnyMatchCountsEntriesOfEveryKind) {
   dir.makeDirectory("only.dir");
   dir.write(".hidden.pas", "x");
-  EXPECT_TRUE(file_helpers::anyMatch(String255(dir.join("*.dir"))));
+  EXPECT_TRUE(file_helpers::anyMatch(dir.join("*.dir")));
   EXPECT_EQ(lastErrorCode(), 0);
-  EXPECT_TRUE(file_helpers::anyMatch(String255(dir.join("*.pas"))));
-  EXPECT_FALSE(file_helpers::anyMatch(String255(dir.join("*.xyz"))));
+  EXPECT_TRUE(file_helpers::anyMatch(dir.join("*.pas")));
+  EXPECT_FALSE(file_helpers::anyMatch(dir.join("*.xyz")));
   EXPECT_NE(lastErrorCode(), 0);
-  EXPECT_FALSE(file_helpers::anyMatch(String255(dir.join("none/*.pas"))));
+  EXPECT_FALSE(file_helpers::anyMatch(dir.join("none/*.pas")));
   EXPECT_EQ(lastErrorText().view(), "Path not found");
 }
 
-TEST_F(FileHelpersTest, LongSpecificationsAreCutTo79Bytes) {
-  // The search sees the first 79 bytes only, which end in "*" here.
-  std::string spec = dir.path() + "/";
-  spec += std::string(78 - spec.size(), 'a') + "*";
-  ASSERT_EQ(spec.size(), 79u);
+TEST_F(FileHelpersTest, PatternsOfUpTo255BytesMatchAndLongerOnesMatchNothing) {
+  std::string directory = dir.makeDirectory(std::string(120, 'd'));
+  std::string spec = directory + "/" + std::string(252 - directory.size(), 'a') + "*";
+  ASSERT_EQ(spec.size(), 254u);
   dir.write(spec.substr(dir.path().size() + 1, spec.size() - dir.path().size() - 2) + "-file", "");
-  EXPECT_TRUE(file_helpers::anyMatch(String255(spec + "-not-seen")));
-  // The second separator lies beyond byte 79.
-  EXPECT_EQ(
-      file_helpers::directoryPart(String255("ab\\" + std::string(76, 'c') + "\\d.pas")).view(),
-      "ab\\");
+  EXPECT_TRUE(file_helpers::anyMatch(spec));
+  EXPECT_TRUE(file_helpers::anyMatch(spec + "*"));  // 255 bytes
+  // 256 bytes: its first 255 would match, but a pattern is never cut into another.
+  EXPECT_FALSE(file_helpers::anyMatch(spec + "**"));
+  EXPECT_EQ(lastErrorText().view(), "Path not found");
+  std::string longDirectory = std::string(200, 'd') + "\\";
+  EXPECT_EQ(file_helpers::directoryPart(longDirectory + "x.pas").view(), longDirectory);
 }
 
 TEST(DirectoryPart, KeepsDriveAndDirectoryWithTheirSeparator) {
