@@ -1,11 +1,11 @@
 # `make bench`: the micro-benchmarks, then the whole-process figures against cat and the peak
-# resident memory. `make bench-peers`: the same slice through the tools users would pick instead
+# resident memory, then how a listing grows with the number of files in a directory. `make bench-peers`: the same slice through the tools users would pick instead
 # (installed by this target only). BENCH_DIR holds the joined corpus and the outputs.
 BENCH_DIR ?= $(BUILD)/bench
 
-.PHONY: bench bench-micro bench-process bench-peers
+.PHONY: bench bench-micro bench-process bench-directory bench-peers
 
-bench: bench-micro bench-process
+bench: bench-micro bench-process bench-directory
 
 bench-micro: build
 	@test -x $(BUILD)/quorlix_bench || \
@@ -15,6 +15,9 @@ bench-micro: build
 bench-process: build
 	@bench/install_missing.sh time
 	@bench/whole_process.sh $(BUILD)/quorlix $(BENCH_DIR)
+
+bench-directory: build
+	@bench/directory_scaling.sh $(BUILD)/quorlix $(BENCH_DIR)
 
 bench-peers: build
 	@bench/peers.sh --install $(BUILD)/quorlix $(BENCH_DIR)
