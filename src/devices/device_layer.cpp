@@ -29,11 +29,13 @@ constexpr int CondensedFont = 48;  // Gothic-text.20.MLP
 
 // The printer channel open on the output name, or the run ended with the reason.
 void openPrinterChannel() {
-  const String255& spec = command_line::outputSpec();
+  const std::string_view spec = command_line::outputSpec();
+  const std::string_view typed = command_line::typedOutputSpec();
   // Opening a source for writing would truncate it before it is listed.
-  if (output_guard::wouldDestroySource(spec.view(), {}, command_line::sourceSpec().view(), {}))
+  if (output_guard::wouldDestroySource(spec, typed, command_line::sourceSpec(),
+                                       command_line::typedSourceSpec()))
     stopOpen(file_helpers::errorText(FileAccessDenied));
-  if (!printer::openPrinter(spec.view())) stopOpen(file_helpers::lastErrorText());
+  if (!printer::openPrinter(spec, typed)) stopOpen(file_helpers::lastErrorText());
 }
 
 void openEpson(bool condensed) {

@@ -76,8 +76,8 @@ void writeText(std::string_view text) {
 }  // namespace
 
 void listAllSources() {
-  const std::string_view sourceSpec = command_line::sourceSpec().view();
-  const std::string_view typedSpec = {};
+  const std::string_view sourceSpec = command_line::sourceSpec();
+  const std::string_view typedSpec = command_line::typedSourceSpec();
   const String255 sourceDir = file_helpers::directoryPart(sourceSpec);
   const String255 typedDir = file_helpers::directoryPart(typedSpec);
   dos::SearchRecord foundFile;

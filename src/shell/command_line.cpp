@@ -20,17 +20,31 @@ namespace {
 
 constexpr int MaxParameters = 4;
 
-String255 source;
-String255 output;
+std::string source, typedSource;
+std::string output, typedOutput;
 uint8_t condensedMode = 0;
 
-bool isDirectoryAtRoot(std::string_view component) {
+// The Linux options a user tries first, alone on the command line.
+void readLinuxOption(std::string_view typed) {
+  if (typed == "--help" || typed == "-h") screens::showHelp();
+  if (typed == "--version") screens::showVersion();
+}
+
+std::string capitals(std::string_view typed) {
+  std::string text(typed);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+bool isDirectoryAtRoot(std::string_view component, std::string_view typed) {
   if (component.empty() || component == "." || component == "..") return false;
   if (component.find('\\') != std::string_view::npos) return false;
-  std::string dosPath = "/";
+  std::string dosPath = "/", typedPath = "/";
   dosPath.append(component);
+  typedPath.append(typed);
   std::string linuxPath;
-  if (dos::resolveExisting(dosPath, linuxPath) != 0) return false;
+  if (dos::resolveExisting(dosPath, linuxPath, typedPath) != 0) return false;
   struct stat status;
   return stat(linuxPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
@@ -38,12 +52,11 @@ bool isDirectoryAtRoot(std::string_view component) {
 // On Linux a path may begin with "/": one that holds a second "/" and whose first component is
 // a directory at the root (such as /home/me/src/*.pas or /dev/lp1) is a path. No switch holds a
 // second "/", so only parameters that would be rejected as switches are taken as paths.
-bool isAbsolutePath(const String255& parameter) {
-  std::string_view text = parameter.view();
+bool isAbsolutePath(std::string_view text, std::string_view typed) {
   if (text.empty() || text[0] != '/') return false;
   std::size_t second = text.find('/', 1);
   if (second == std::string_view::npos) return false;
-  return isDirectoryAtRoot(text.substr(1, second - 1));
+  return isDirectoryAtRoot(text.substr(1, second - 1), typed.substr(1, second - 1));
 }
 
 void readSwitch(const String255& parameter) {
@@ -73,39 +86,56 @@ void readSwitch(const String255& parameter) {
 void readCommandLine() {
   int count = dos::paramCount();
   if (count < 1) screens::showUsageAndStop();
+  if (count == 1) readLinuxOption(dos::paramText(1));
   if (count > MaxParameters) driver::reportFatal("Too many parameters");
 
   source.clear();
+  typedSource.clear();
   output.clear();
+  typedOutput.clear();
   condensedMode = 0;
   printer::setDeviceKind(DeviceKind::Display);
 
   for (int i = 1; i <= count; ++i) {
-    String255 parameter = text_helpers::upperCase(dos::paramStr(i));
-    if (parameter.empty() || parameter[0] != '/' || isAbsolutePath(parameter)) {
+    std::string_view typed = dos::paramText(i);
+    std::string name = capitals(typed);
+    if (name.empty() || name[0] != '/' || isAbsolutePath(name, typed)) {
       if (source.empty()) {
-        source = parameter;
+        source = name;
+        typedSource = typed;
       } else {
-        output = parameter;
+        output = name;
+        typedOutput = typed;
       }
     } else {
+      String255 parameter = text_helpers::upperCase(dos::paramStr(i));
       readSwitch(parameter);
     }
   }
 
   if (source.empty()) driver::reportFatal("No source file/s specified");
-  if (source.view().find('.') == std::string_view::npos) source.append(".PAS");
-  if (!file_helpers::anyMatch(source.view())) driver::reportFatal("No matching files found");
+  // Appended whole: a pattern that it makes longer than 255 bytes matches nothing.
+  if (source.find('.') == std::string::npos) {
+    source.append(".PAS");
+    typedSource.append(".PAS");
+  }
+  if (!file_helpers::anyMatch(source, typedSource)) driver::reportFatal("No matching files found");
   bool display = printer::deviceKind() == DeviceKind::Display;
   if (display && !output.empty()) driver::reportFatal("Cannot specify display output");
-  if (!display && output.empty()) output = "LPT1";
+  if (!display && output.empty()) output = typedOutput = "LPT1";
 }
 
-const String255& sourceSpec() {
+std::string_view sourceSpec() {
   return source;
 }
-const String255& outputSpec() {
+std::string_view typedSourceSpec() {
+  return typedSource;
+}
+std::string_view outputSpec() {
   return output;
+}
+std::string_view typedOutputSpec() {
+  return typedOutput;
 }
 uint8_t condensed() {
   return condensedMode;

@@ -48,8 +48,9 @@ Outcome readParameters(const std::vector<std::string>& parameters) {
     driver::startModules();
     command_line::readCommandLine();
     outcome.returned = true;
-    outcome.options = {command_line::sourceSpec().str(), command_line::outputSpec().str(),
-                       printer::deviceKind(), command_line::condensed()};
+    outcome.options = {std::string(command_line::sourceSpec()),
+                       std::string(command_line::outputSpec()), printer::deviceKind(),
+                       command_line::condensed()};
   });
   return outcome;
 }
@@ -176,6 +177,25 @@ TEST_F(CommandLine, GeneralInformationEndsTheRunBeforeLaterParametersAreLookedAt
     EXPECT_NE(outcome.run.transcript.find("- GENERAL INFORMATION -"), std::string::npos);
     EXPECT_EQ(outcome.error(), "");
   }
+}
+
+// The names go on in capitals for the messages and as typed for the platform, whole however
+// long, so that a name too long is refused where it is used instead of cut into another.
+TEST_F(CommandLine, KeepsTheNamesAsTypedAndWhole) {
+  std::string longOutput = std::string(300, 'o') + ".Lst";
+  std::vector<std::string> typed;
+  Outcome outcome;
+  outcome.run = testing_support::runInProcess({"Prog", longOutput, "/o=epson"}, [&] {
+    WorkingDirectory inside(directory_.path());
+    driver::startModules();
+    command_line::readCommandLine();
+    outcome.returned = true;
+    typed = {std::string(command_line::sourceSpec()), std::string(command_line::typedSourceSpec()),
+             std::string(command_line::outputSpec()), std::string(command_line::typedOutputSpec())};
+  });
+  ASSERT_TRUE(outcome.returned) << outcome.error();
+  EXPECT_EQ(typed, (std::vector<std::string>{"PROG.PAS", "Prog.PAS", std::string(300, 'O') + ".LST",
+                                             longOutput}));
 }
 
 std::string upper(std::string text) {
