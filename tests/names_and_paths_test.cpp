@@ -41,7 +41,7 @@ std::optional<std::string> contentsOf(const std::string& path) {
 }
 
 // Directory parts and names of the lengths that used to be cut.
-const std::string Dir68 = std::string(68, 'd') + "/";
+const std::string Dir68 = std::string(67, 'd') + "/";
 const std::string Dir149 = std::string(74, 'e') + "/" + std::string(73, 'f') + "/";
 const std::string Dir71 = std::string(70, 'p') + "/";
 const std::string Dir243 = std::string(120, 'q') + "/" + std::string(121, 'r') + "/";
@@ -51,7 +51,7 @@ const std::string Output255 = std::string(120, 'o') + "/" + std::string(134, 'l'
 
 void writePathsFixture(const TempDir& dir) {
   dir.write(Dir68 + "x.pas", "{dir68}");
-  dir.write(std::string(68, 'd') + "x.pas", "{cut68}");  // what the cut pattern named
+  dir.write(std::string(67, 'd') + "x.pas", "{cut68}");  // what the cut pattern named
   dir.write(Dir149 + "x.pas", "{dir149}");
   for (const std::string& directory : {Dir71, Dir243}) {
     dir.write(directory + "long.pas", "{long.pas}");
@@ -99,7 +99,7 @@ ProcessResult runIn(const TempDir& dir, const std::vector<std::string>& argument
 
 TEST(NamesAndPaths, WholeRunsOverAFixtureDirectory) {
   const std::vector<WholeRun> runs = {
-      {"a 69-byte directory part",
+      {"a 68-byte directory part",
        writePathsFixture,
        {Dir68 + "x"},
        0,
