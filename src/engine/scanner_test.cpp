@@ -302,14 +302,12 @@ TEST(ScannerCorpus, TokensAreTheBytesAndReservedWordsLieInCode) {
   if (files.empty()) GTEST_SKIP() << "the Free Pascal sources are not installed";
   dos::initDosServices();
   file_helpers::initFileHelpers();
-  TempDir links;
   std::size_t checked = 0, reservedSeen = 0;
   for (std::size_t f = 0; f < files.size(); ++f) {
     const std::string& path = files[f];
     std::string bytes = testing_support::readFile(path);
-    // The program opens paths of at most 79 bytes: a short link stands for a long path.
-    std::string opened = links.join(std::to_string(f) + ".pas");
-    ASSERT_EQ(symlink(path.c_str(), opened.c_str()), 0) << opened;
+    // Corpus paths are well within the 255 bytes that the program opens.
+    const std::string& opened = path;
     std::vector<bool> code = codeBytes(bytes);
     std::size_t at = 0;  // where the next token should begin in the file
     bool same = true;

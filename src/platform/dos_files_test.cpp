@@ -113,7 +113,8 @@ TEST_F(ByteFiles, GiveTheDosCodeOfAFailedOpen) {
       {"/dev/null", 5},
       {"A:\\PROG.PAS", 3},
       {root.path() + "\\\x80\xff.pas", 2},
-      {root.path() + "\\" + std::string(79, 'n'), 2},  // cut to 79 bytes
+      {root.path() + "\\" + std::string(79, 'n'), 2},
+      {root.path() + "\\" + std::string(300, 'n'), 3},  // longer than 255 bytes: never cut
   };
   for (const auto& c : cases) {
     dos::openByteFile(*file, c.name);
