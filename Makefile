@@ -1,5 +1,5 @@
 # Front door: `make` builds build/quorlix, `make run` lists the bundled sample,
-# `make test` runs every test. Each sets up what is missing first.
+# `make test` runs every test. Each first installs what it needs and is missing.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
@@ -10,12 +10,17 @@ CMAKE   ?= cmake
 # there may add to EXTRA_TESTS what `make test` runs after the main suite.
 .DEFAULT_GOAL := all
 EXTRA_TESTS :=
+
+# `make setup` installs what building needs, and what the goals on the command line need besides:
+# a file in mk/ adds to SETUP_TARGETS with $(call setup_for,GOALS,SETUP_TARGET).
+setup_for = $(if $(filter $(1),$(MAKECMDGOALS)),$(2))
+SETUP_TARGETS := build $(call setup_for,test,test)
 -include $(sort $(wildcard mk/*.mk))
 
 all: build
 
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh $(strip $(SETUP_TARGETS))
 
 configure: setup
 	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null

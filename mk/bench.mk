@@ -1,7 +1,10 @@
-# `make bench`: the micro-benchmarks, then the whole-process figures against cat and the peak
-# resident memory, then how a listing grows with the number of files in a directory. `make bench-peers`: the same slice through the tools users would pick instead
-# (installed by this target only). BENCH_DIR holds the joined corpus and the outputs.
+# `make bench`: the micro-benchmarks, the whole-process figures against cat and the peak resident
+# memory, then how a listing grows with the number of files in a directory. `make bench-peers`:
+# the same slice through the tools users would pick instead (installed by this target only).
+# BENCH_DIR holds the joined corpus, the outputs and the directories of many files.
 BENCH_DIR ?= $(BUILD)/bench
+
+SETUP_TARGETS += $(call setup_for,bench bench-micro bench-process bench-directory bench-peers,bench)
 
 .PHONY: bench bench-micro bench-process bench-directory bench-peers
 
@@ -13,7 +16,6 @@ bench-micro: build
 	@$(BUILD)/quorlix_bench --benchmark_counters_tabular=true
 
 bench-process: build
-	@bench/install_missing.sh time
 	@bench/whole_process.sh $(BUILD)/quorlix $(BENCH_DIR)
 
 bench-directory: build

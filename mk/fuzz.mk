@@ -9,6 +9,8 @@ FUZZ_TARGETS ?= console_fuzz listing_fuzz command_line_fuzz
 FUZZ_FORKS   ?= 0
 FUZZ_FLAGS   ?= -max_len=8192 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
 
+SETUP_TARGETS += $(call setup_for,fuzz fuzz-build,fuzz)
+
 .PHONY: fuzz fuzz-build fuzz-seeds
 
 fuzz-build: setup

@@ -3,6 +3,8 @@
 PREFIX  ?= /usr/local
 DESTDIR ?=
 
+SETUP_TARGETS += $(call setup_for,package,package)
+
 .PHONY: install package
 
 install: build

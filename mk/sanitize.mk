@@ -12,6 +12,8 @@ SANITIZE_ENV     ?= ASAN_OPTIONS=detect_leaks=1:exitcode=86:abort_on_error=0:str
 
 EXTRA_TESTS += sanitize
 
+SETUP_TARGETS += $(call setup_for,sanitize sanitize-build,test)
+
 .PHONY: sanitize sanitize-build
 
 sanitize-build: setup

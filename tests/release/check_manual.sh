@@ -12,8 +12,9 @@ if [ $status -ne 0 ] || [ -n "$warnings" ]; then
   exit 1
 fi
 
-# The header line is .TH QUORLIX 1 date "Quorlix VERSION" ...
-if ! grep -q "^\.TH QUORLIX 1 \"[^\"]*\" \"Quorlix $version\"" "$page"; then
+# The header line is .TH NAME 1 date "Quorlix VERSION" ..., NAME the page's name in capitals.
+name=$(basename "$page" .1 | tr '[:lower:]' '[:upper:]')
+if ! grep -q "^\.TH $name 1 \"[^\"]*\" \"Quorlix $version\"" "$page"; then
   echo "$page does not name version $version in its .TH line:"
   grep '^\.TH' "$page"
   exit 1

@@ -1,15 +1,15 @@
-# Checks shared by the install and package tests: the installed program runs and does its job.
-# Source it, then call check_installed_program BINARY SCRATCH_DIR.
+# Checks shared by the install and package tests: the installed programs run and do their job.
+# Source it, then call check_installed_programs BIN_DIR SCRATCH_DIR PROGRAM...
 
 fail() {
   echo "FAILED: $*"
   exit 1
 }
 
-check_installed_program() {
-  local binary=$1 work=$2/run output status
+# An Epson listing of a two-word file, WORK/listing.prn, by quorlix at BINARY.
+check_installed_quorlix() {
+  local binary=$1 work=$2 output status
   [ -x "$binary" ] || fail "$binary is not an executable"
-  mkdir -p "$work"
 
   # No parameters: the usage screen and status 1.
   status=0
@@ -18,7 +18,7 @@ check_installed_program() {
   grep -qF 'Usage: quorlix source [output] [/!C O=DISPLAY,EPSON,3812]' <<<"$output" ||
     fail "$binary without parameters shows no usage line: $output"
 
-  # An Epson listing of a two-word file: set-up, then double-strike around each reserved word.
+  # Set-up, then double-strike around each reserved word.
   printf 'begin end.' >"$work/tiny.pas"
   status=0
   output=$(cd "$work" && "$binary" tiny LISTING.PRN /O=EPSON </dev/null 2>&1) || status=$?
@@ -28,4 +28,38 @@ check_installed_program() {
   local actual
   actual=$(od -An -v -tx1 "$work/listing.prn" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//')
   [ "$actual" = "$expected" ] || fail "listing.prn holds [$actual], not [$expected]"
+}
+
+# quorlix-render at BINARY names its version and turns WORK/listing.prn into a PDF that holds
+# the listing's words.
+check_installed_render() {
+  local binary=$1 work=$2 output status
+  [ -x "$binary" ] || fail "$binary is not an executable"
+  status=0
+  output=$("$binary" --version </dev/null 2>&1) || status=$?
+  [ $status -eq 0 ] && grep -q '[0-9]\.[0-9]' <<<"$output" ||
+    fail "$binary --version exits with $status and says: $output"
+
+  status=0
+  output=$("$binary" "$work/listing.prn" "$work/listing.pdf" </dev/null 2>&1) || status=$?
+  [ $status -eq 0 ] || fail "$binary listing.prn listing.pdf exits with $status: $output"
+  [ "$(head -c 5 "$work/listing.pdf")" = "%PDF-" ] || fail "$binary wrote no PDF"
+  if command -v pdftotext >/dev/null 2>&1; then
+    output=$(pdftotext "$work/listing.pdf" - 2>&1)
+    grep -q 'begin end\.' <<<"$output" || fail "the rendered PDF's text is: $output"
+  fi
+}
+
+check_installed_programs() {
+  local bin=$1 work=$2/run program
+  shift 2
+  mkdir -p "$work"
+  check_installed_quorlix "$bin/quorlix" "$work"
+  for program in "$@"; do
+    case $program in
+      quorlix) ;;
+      quorlix-render) check_installed_render "$bin/$program" "$work" ;;
+      *) fail "no check for the installed program $program" ;;
+    esac
+  done
 }
