@@ -12,33 +12,35 @@ namespace {
 
 enum class Way { Tokens, Pieces };
 
+Scanner scanner;
+
 void scan(benchmark::State& state, Way way) {
   const bench::Corpus& corpus = bench::corpus();
   dos::initDosServices();
   file_helpers::initFileHelpers();
   uint64_t reserved = 0;
   for (auto _ : state) {
-    dos::ByteFile& file = scanner::sourceFile();
-    if (!file_helpers::openBytesForReading(file, corpus.path, 1)) {
+    dos::ByteFile& file = scanner.sourceFile();
+    if (file_helpers::openBytesForReading(file, corpus.path, 1) != 0) {
       state.SkipWithError("the corpus file does not open");
       return;
     }
-    scanner::startFile(dos::atEndOfFile(file));
-    scanner::clearLexicalState();
-    scanner::fetchChar();
+    scanner.startFile(dos::atEndOfFile(file));
+    scanner.clearLexicalState();
+    scanner.fetchChar();
     reserved = 0;
     uint64_t scanned = 0;
     for (;;) {
       std::string_view text;
       if (way == Way::Tokens) {
-        scanner::nextToken();
-        text = scanner::tokenText().view();
+        scanner.nextToken();
+        text = scanner.tokenText().view();
       } else {
-        scanner::nextPiece();
-        text = scanner::pieceText();
+        scanner.nextPiece();
+        text = scanner.pieceText();
       }
-      if (scanner::tokenClass() == TokenClass::EndOfSource) break;
-      reserved += scanner::tokenClass() == TokenClass::Reserved;
+      if (scanner.tokenClass() == TokenClass::EndOfSource) break;
+      reserved += scanner.tokenClass() == TokenClass::Reserved;
       scanned += text.size();
       benchmark::DoNotOptimize(text.data());
     }

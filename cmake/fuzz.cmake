@@ -9,11 +9,14 @@ if(QUORLIX_FUZZ)
   endif()
   set(fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer -g -O1)
-  target_compile_options(quorlix_core PRIVATE -fsanitize=fuzzer-no-link ${fuzz_sanitizers})
+  foreach(layer ${quorlix_layers})
+    target_compile_options(${layer} PRIVATE -fsanitize=fuzzer-no-link ${fuzz_sanitizers})
+  endforeach()
 
   file(GLOB fuzz_helpers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/support/*.cpp)
   # The reserved words written out once for every checker, the tests' and the fuzz targets'.
-  list(APPEND fuzz_helpers ${PROJECT_SOURCE_DIR}/tests/support/reserved_words.cpp)
+  list(APPEND fuzz_helpers ${PROJECT_SOURCE_DIR}/tests/support/reserved_words.cpp
+                           ${PROJECT_SOURCE_DIR}/tests/support/temp_dir.cpp)
   add_library(quorlix_fuzz_support STATIC ${fuzz_helpers})
   target_include_directories(quorlix_fuzz_support PUBLIC ${PROJECT_SOURCE_DIR}/fuzz
                                                          ${PROJECT_SOURCE_DIR}/tests)

@@ -21,6 +21,7 @@
 #include "support/byte_reader.h"
 #include "support/check.h"
 #include "support/fixture_dir.h"
+#include "support/printer_streams.h"
 #include "support/reference_listing.h"
 
 namespace {
@@ -64,50 +65,13 @@ class RecordingHost : public platform::MemoryHost {
   Recorder recorder_{*this};
 };
 
-std::string frame(std::string_view data) {
-  std::string out = "\x1b[C";
-  out.push_back(static_cast<char>(data.size()));
-  out.push_back('\0');
-  out.append(data);
-  return out;
-}
-std::string nameFrame(std::string_view name) {
-  std::string data = "\xfb";
-  data.push_back(static_cast<char>(name.size()));
-  return frame(data.append(name));
-}
-std::string fontLoad(char slot, std::string_view font) {
-  return frame(std::string("\xd4") + slot) + frame(std::string("\xd3") + slot) + nameFrame(font);
-}
-
-struct Printer {
-  std::vector<std::string> switches;
-  std::string open;
-  std::string on;
-  std::string off;
-};
-
-const Printer& printer(int choice) {
-  using namespace std::string_literals;
-  static const std::vector<Printer> printers = {
-      {{"/o=epson"}, "\x1b@\x1b\x33\x21\x1bN\x05"s, "\x1bG", "\x1bH"},
-      {{"/o=epson", "/c"}, "\x1b@\x0f\x1bS\x00\x1b\x33\x0f\x1bN\x05"s, "\x1bG", "\x1bH"},
-      {{"/o=3812"},
-       nameFrame("PMP.init") + fontLoad('\1', "Gothic-text.bold.12.MLP") +
-           fontLoad('\0', "Prestige.12.ASCII") + "\x1b\x33\x21\x1b\x43\x4e\x1bN\x05",
-       frame("\xd3\x01"),
-       frame("\xd3\x00"s)},
-      {{"/o=3812", "/c"},
-       nameFrame("PMP.init") + fontLoad('\1', "Gothic-text.20.MLP") +
-           fontLoad('\0', "Gothic-text.20.MLP") + "\x1b\x33\x10\x1b\x43\xa3\x1bN\x05",
-       frame("\xd3\x01"),
-       frame("\xd3\x00"s)},
-  };
-  return printers[choice - 1];
+// The four printer settings, 1 to 4.
+const printer_streams::PrinterSetting& printer(int choice) {
+  return printer_streams::printerSettings()[static_cast<std::size_t>(choice - 1)];
 }
 
 void checkPrinter(int choice, const std::vector<std::string_view>& sources) {
-  const Printer& p = printer(choice);
+  const printer_streams::PrinterSetting& p = printer(choice);
   std::vector<std::string> arguments = {"*.pas", Output};
   arguments.insert(arguments.end(), p.switches.begin(), p.switches.end());
   platform::MemoryHost host;

@@ -107,16 +107,6 @@ TEST(BuiltBinary, ListsOneFileAndSeveralFiles) {
   EXPECT_EQ(absolute.output, "Beautifying: two.pas\nunit Two;\n");
 }
 
-TEST(BuiltBinary, AFailedWriteToStandardOutputEndsTheRunWithItsCode) {
-  TempDir directory;
-  directory.write("prog.pas", "begin end.\r\n");
-  testing_support::ProcessOptions full;
-  full.directory = directory.path();
-  full.standardOutputPath = "/dev/full";  // a device with no space left: "out of paper"
-  EXPECT_EQ(runQuorlix({"prog"}, full).status, 159);
-  EXPECT_EQ(runQuorlix({}, full).status, 159);
-}
-
 TEST(BuiltBinary, ControlBytesInTheTextReachTheTranscriptAsPcCharacters) {
   TempDir directory;
   directory.write("ctl.pas", std::string("a\x1b[31mb\x01\x9c\0c\r\n", 13));

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/printer_streams.h"
 #include "support/run_binary.h"
 
 namespace fault_testing {
@@ -170,8 +171,8 @@ inline bool endsWithRuntimeReport(const std::string& output, int code) {
 }
 
 // The bytes an Epson printer receives at the open (not condensed), and its emphasis sequences.
-inline const std::string EpsonOpen = std::string("\x1b@\x1b\x33\x21\x1bN\x05", 8);
-inline const std::string EpsonOn = "\x1bG";
-inline const std::string EpsonOff = "\x1bH";
+inline const std::string EpsonOpen = printer_streams::printerSettings()[0].open;
+inline const std::string EpsonOn = printer_streams::printerSettings()[0].on;
+inline const std::string EpsonOff = printer_streams::printerSettings()[0].off;
 
 }  // namespace fault_testing

@@ -1,10 +1,13 @@
 // Output that fails under the built program: a printer output on a full device, a disk file
 // that cannot grow, standard output closed or a pipe with no reader. Each ends the run with the
 // failed check's code and its report, and nothing written before the fault is lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fault_child.h"
 #include "platform/dos_errors.h"
@@ -18,6 +21,8 @@ using fault_testing::EpsonOff;
 using fault_testing::EpsonOn;
 using fault_testing::EpsonOpen;
 using fault_testing::runChild;
+using printer_streams::PrinterSetting;
+using printer_streams::printerSettings;
 using testing_support::readFile;
 using testing_support::TempDir;
 
@@ -25,48 +30,90 @@ const std::string SmallSource = "begin x end\r\n";
 const std::string SmallListing = EpsonOpen + EpsonOff + EpsonOn + "begin" + EpsonOff + " x " +
                                  EpsonOn + "end" + EpsonOff + "\r\n";
 
+std::string largeSource() {
+  std::string text;
+  for (int i = 0; text.size() < 400'000; ++i)
+    text += "begin x" + std::to_string(i) + " := y; end; { comment " + std::to_string(i) + " }\r\n";
+  return text;
+}
+
 std::string manyLines(int count) {
   std::string text;
   for (int i = 0; i < count; ++i) text += "begin x" + std::to_string(i) + " := 1 end;\r\n";
   return text;
 }
 
-TEST(OutputFaults, APrinterOnAFullDeviceEndsWith159AtItsFirstWrite) {
+// A full device fails the first write with 159 ("out of paper"): a printer's open stream, and
+// standard output for a listing and for the usage screen alike.
+TEST(OutputFaults, AFullDeviceEndsWith159AtItsFirstWrite) {
   TempDir dir;
   dir.write("a.pas", SmallSource);
-  auto run = runChild({"a.pas", "/dev/full", "/o=epson"}, {.directory = dir.path()});
-  EXPECT_EQ(run.status, 159);
-  // The open stream is the first write, so the report is all the console shows: no beep, no
-  // error line, no usage screen.
-  EXPECT_TRUE(endsWithRuntimeReport(run.output, 159)) << run.output;
-  EXPECT_EQ(run.output.find("Runtime error"), 0u) << run.output;
+  for (const PrinterSetting& setting : printerSettings()) {
+    SCOPED_TRACE(setting.name);
+    std::vector<std::string> arguments = {"a.pas", "/dev/full"};
+    arguments.insert(arguments.end(), setting.switches.begin(), setting.switches.end());
+    auto run = runChild(arguments, {.directory = dir.path()});
+    EXPECT_EQ(run.status, 159);
+    // The open stream is the first write, so the report is all the console shows: no beep, no
+    // error line, no usage screen.
+    EXPECT_TRUE(endsWithRuntimeReport(run.output, 159)) << run.output;
+    EXPECT_EQ(run.output.find("Runtime error"), 0u) << run.output;
+    EXPECT_EQ(run.output.find("Error: "), std::string::npos) << run.output;
+  }
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"a"}, {}}) {
+    SCOPED_TRACE(arguments.size());
+    int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    auto run = runChild(arguments, {.directory = dir.path(), .standardOutput = full});
+    close(full);
+    EXPECT_EQ(run.status, 159);
+  }
 }
 
+// A disk file that cannot grow (a file-size limit) ends the run with 101 at the write that
+// passes the limit, or at the close when the listing stayed in the channel's buffer until then.
+// The file keeps every byte that fit: the first bytes of the whole run.
 TEST(OutputFaults, ADiskFileThatCannotGrowEndsWith101AndKeepsEveryByteThatFit) {
-  TempDir dir;
-  dir.write("a.pas", manyLines(4000));
-  dir.write("b.pas", manyLines(9000));
-  auto full = runChild({"*.pas", "out.lst", "/o=epson"}, {.directory = dir.path()});
-  ASSERT_EQ(full.status, 0) << full.output;
-  std::string everything = readFile(dir.join("out.lst"));
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> sources;
+    rlim_t limit;
+    std::string shownBefore;  // the console before the report
+  };
+  const Case cases[] = {
+      {"the limit inside the second file, in the middle of a buffer's write",
+       {{"a.pas", manyLines(4000)}, {"b.pas", manyLines(9000)}},
+       200001,
+       "Beautifying: a.pas\nBeautifying: b.pas\n"},
+      {"a write in mid-run", {{"a.pas", largeSource()}}, 100'000, "Beautifying: a.pas\n"},
+      {"the close", {{"a.pas", "program p; begin end.\n"}}, 20, "Beautifying: a.pas\n"},
+  };
+  for (const Case& c : cases) {
+    for (const PrinterSetting& setting : printerSettings()) {
+      SCOPED_TRACE(std::string(c.name) + ", " + setting.name);
+      TempDir dir;
+      for (const auto& [name, text] : c.sources) dir.write(name, text);
+      std::vector<std::string> arguments = {"*.pas", "out.lst"};
+      arguments.insert(arguments.end(), setting.switches.begin(), setting.switches.end());
+      auto whole = runChild(arguments, {.directory = dir.path()});
+      ASSERT_EQ(whole.status, 0) << whole.output;
+      std::string everything = readFile(dir.join("out.lst"));
+      ASSERT_GT(everything.size(), c.limit);
 
-  // The limit falls inside the second file, in the middle of a buffer's write.
-  static constexpr rlim_t limit = 200001;
-  ASSERT_GT(everything.size(), limit);
-  auto limited =
-      runChild({"*.pas", "out.lst", "/o=epson"}, {.directory = dir.path(), .prepare = [] {
-                                                    ::signal(SIGXFSZ, SIG_IGN);
-                                                    rlimit size{limit, limit};
-                                                    setrlimit(RLIMIT_FSIZE, &size);
-                                                  }});
-  EXPECT_EQ(limited.status, 101);
-  EXPECT_EQ(limited.output.find("Beautifying: a.pas\nBeautifying: b.pas\nRuntime error 101 at "),
-            0u)
-      << limited.output;
-  EXPECT_TRUE(endsWithRuntimeReport(limited.output, 101)) << limited.output;
-  std::string kept = readFile(dir.join("out.lst"));
-  EXPECT_EQ(kept.size(), limit);
-  EXPECT_TRUE(everything.compare(0, kept.size(), kept) == 0) << "not a prefix of the full run";
+      const rlim_t limit = c.limit;
+      auto limited = runChild(arguments, {.directory = dir.path(), .prepare = [limit] {
+                                            ::signal(SIGXFSZ, SIG_IGN);
+                                            rlimit size{limit, limit};
+                                            setrlimit(RLIMIT_FSIZE, &size);
+                                          }});
+      EXPECT_EQ(limited.status, 101);
+      EXPECT_EQ(limited.output.find(c.shownBefore + "Runtime error 101 at "), 0u) << limited.output;
+      EXPECT_TRUE(endsWithRuntimeReport(limited.output, 101)) << limited.output;
+      std::string kept = readFile(dir.join("out.lst"));
+      EXPECT_EQ(kept.size(), c.limit);
+      EXPECT_TRUE(everything.compare(0, kept.size(), kept) == 0) << "not a prefix of the whole run";
+    }
+  }
 }
 
 TEST(OutputFaults, StandardOutputClosedEndsWithTheWriteFaultAfterThePrinterFileIsWhole) {

@@ -8,6 +8,7 @@
 #include <sys/user.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -35,8 +36,13 @@ TEST(SourceFaults, ALockedSourceEndsTheRunWithAccessDeniedAfterTheFilesBeforeIt)
   dir.write("a.pas", FirstSource);
   std::string locked = dir.write("b.pas", "never read\r\n");
   dir.write("c.pas", "never reached\r\n");
+  // Another process's exclusive lock: the program's own open is an open file description of its
+  // own, so its shared lock conflicts.
   int holder = open(locked.c_str(), O_RDONLY);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  // The pattern is shown in capitals, and so is the directory put before the found name.
+  std::string upperDirectory = dir.path() + "/";
+  for (char& c : upperDirectory) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
   struct Case {
     const char* name;
@@ -50,6 +56,11 @@ TEST(SourceFaults, ALockedSourceEndsTheRunWithAccessDeniedAfterTheFilesBeforeIt)
       {"display",
        {"*.pas"},
        "Beautifying: a.pas\nbegin x end\nBeautifying: b.pas\nError: File access denied - b.pas\n"},
+      {"display, the pattern with its directory",
+       {dir.join("*.pas")},
+       "Beautifying: a.pas\nbegin x end\nBeautifying: b.pas\nError: File access denied - " +
+           upperDirectory + "b.pas\n"},
+      {"the locked file alone", {"b"}, "Beautifying: b.pas\nError: File access denied - b.pas\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,20 +1,16 @@
-// Faults around a printer listing, on the built program: failed writes end the run with their
-// code and keep what was written; failed opens are reported with the output name; the output
-// never overwrites or re-reads a source.
+// Faults around a printer listing, on the built program: failed opens are reported with the
+// output name; the output never overwrites or re-reads a source. (Failed writes are the output
+// faults' tests.)
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "printer_streams.h"
+#include "support/printer_streams.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -43,106 +39,7 @@ std::vector<std::string> entriesOf(const TempDir& dir) {
   return names;
 }
 
-// Runs the program in `directory` with files limited to `limit` bytes, SIGXFSZ ignored so that
-// a write past the limit fails with "file too large". Standard output comes back through a pipe,
-// which the limit does not touch.
-testing_support::ProcessResult runWithFileSizeLimit(const std::string& directory,
-                                                    const std::vector<std::string>& arguments,
-                                                    rlim_t limit) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit rl{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &rl);
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    testing_support::execProgram(QUORLIX_BINARY, arguments);
-  }
-  close(out[1]);
-  testing_support::ProcessResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
-}
-
-std::string largeSource() {
-  std::string text;
-  for (int i = 0; text.size() < 400'000; ++i)
-    text += "begin x" + std::to_string(i) + " := y; end; { comment " + std::to_string(i) + " }\r\n";
-  return text;
-}
-
 }  // namespace
-
-TEST(PrinterFaults, FullDeviceEndsTheRunWithTheWriteCode) {
-  TempDir dir;
-  dir.write("a.pas", "begin end.\n");
-  auto result = run(dir, {"a.pas", "/dev/full", "/O=EPSON"});
-  EXPECT_EQ(result.status, 159);
-  EXPECT_NE(result.output.find("Runtime error 159 at "), std::string::npos) << result.output;
-  EXPECT_EQ(result.output.find("Error: "), std::string::npos) << result.output;
-}
-
-// A write that fails in mid-run, and a listing small enough to stay in the channel's buffer
-// until the close, which then fails.
-TEST(PrinterFaults, FileThatCannotGrowKeepsWhatWasWritten) {
-  struct Case {
-    const char* name;
-    std::string source;
-    rlim_t limit;
-  };
-  const Case cases[] = {
-      {"write in mid-run", largeSource(), 100'000},
-      {"close", "program p; begin end.\n", 20},
-  };
-  for (const Case& c : cases) {
-    for (const PrinterSetting& setting : printerSettings()) {
-      SCOPED_TRACE(std::string(c.name) + ", " + setting.name);
-      TempDir dir;
-      dir.write("src.pas", c.source);
-      std::vector<std::string> full = {"src.pas", "full.prn"}, limited = {"src.pas", "cut.prn"};
-      full.insert(full.end(), setting.switches.begin(), setting.switches.end());
-      limited.insert(limited.end(), setting.switches.begin(), setting.switches.end());
-      ASSERT_EQ(run(dir, full).status, 0);
-      auto result = runWithFileSizeLimit(dir.path(), limited, c.limit);
-      EXPECT_EQ(result.status, 101);
-      EXPECT_NE(result.output.find("Runtime error 101 at "), std::string::npos) << result.output;
-      std::string complete = readFile(dir.join("full.prn"));
-      std::string cut = readFile(dir.join("cut.prn"));
-      ASSERT_GT(complete.size(), c.limit);
-      EXPECT_LE(cut.size(), c.limit);
-      EXPECT_TRUE(complete.starts_with(cut)) << "the bytes on disk are not the run's first bytes";
-    }
-  }
-}
-
-TEST(PrinterFaults, SourceThatCannotBeOpenedKeepsTheFilesListedBeforeIt) {
-  TempDir dir;
-  dir.write("a.pas", "begin end.\n");
-  dir.write("b.pas", "x := 1;\n");
-  std::string locked = dir.write("c.pas", "end.\n");
-  int fd = open(locked.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-
-  auto result = run(dir, {"*.pas", "out.prn", "/O=EPSON"});
-  close(fd);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.output.find("Error: File access denied - c.pas"), std::string::npos)
-      << result.output;
-  std::string expected = epson().open + listingOf("|begin| |end|.\n", epson()) + "\x0C" +
-                         listingOf("x := 1;\n", epson()) + "\x0C";
-  EXPECT_EQ(readFile(dir.join("out.prn")), expected);
-}
 
 TEST(PrinterFaults, MissingPrinterDeviceIsAnOpenFailure) {
   if (std::filesystem::exists("/dev/lp1")) GTEST_SKIP() << "this machine has /dev/lp1";

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "printer_streams.h"
 #include "support/corpus.h"
+#include "support/printer_streams.h"
 #include "support/reserved_words.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"

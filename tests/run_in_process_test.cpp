@@ -1,8 +1,6 @@
 // The whole program, run inside the test process on the recording host: what reaches the
 // screen, cell by cell, with its attributes, and in what order the beep and the text come.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scanner.h"
+#include "platform/dos_files.h"
 #include "platform/runtime.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
@@ -193,7 +191,7 @@ TEST_F(WholeProgram, AFailedReadContinuesTheUnfinishedLineOfTheListing) {
     // Once the listing has begun. The platform reads ahead 64 KiB at a time: the error comes with
     // the read after that.
     if (injected || drawn.find("x := ") == std::string::npos) return;
-    scanner::sourceFile().pendingError = EIO;
+    dos::lastOpenedByteFile()->pendingError = EIO;
     injected = true;
   });
   EXPECT_EQ(result.status, 1);
@@ -208,18 +206,6 @@ TEST_F(WholeProgram, AFailedReadContinuesTheUnfinishedLineOfTheListing) {
     EXPECT_EQ(row.text.substr(0, at), line.substr(0, at)) << row.text;
   }
   expectBeepBeforeErrorLine(result);
-}
-
-TEST_F(WholeProgram, AFileLockedByAnotherProcessIsAccessDenied) {
-  std::string path = directory_.write("locked.pas", "begin end.\r\n");
-  int descriptor = open(path.c_str(), O_RDONLY);
-  ASSERT_GE(descriptor, 0);
-  ASSERT_EQ(flock(descriptor, LOCK_EX), 0);
-  // The program's open is an open file description of its own, so its shared lock conflicts.
-  InProcessRun result = run({"locked"});
-  close(descriptor);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(errorLines(result), std::vector<std::string>{"Error: File access denied - locked.pas"});
 }
 
 TEST_F(WholeProgram, BinaryBytesAndBrokenSyntaxAreListedUnchanged) {
@@ -264,10 +250,10 @@ TEST_F(WholeProgram, DirectoriesFifosAndDotFilesThatMatchAreNotListed) {
   ASSERT_EQ(mkfifo(directory_.join("pipe.pas").c_str(), 0644), 0);
   directory_.write(".hidden.pas", "begin end.\r\n");
   // Each passes the existence check, the listing finds nothing, and nothing waits on the FIFO.
-  for (std::string spec : {"*", "dir", "pipe", "*.PAS"}) {
-    InProcessRun result = run({spec});
-    EXPECT_EQ(result.status, 0) << spec;
-    EXPECT_EQ(result.transcript, "") << spec;
+  for (std::string pattern : {"*", "dir", "pipe", "*.PAS"}) {
+    InProcessRun result = run({pattern});
+    EXPECT_EQ(result.status, 0) << pattern;
+    EXPECT_EQ(result.transcript, "") << pattern;
   }
   directory_.write("real.pas", "end.\r\n");
   InProcessRun result = run({"*"});

@@ -3,12 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <exception>
 
 #include "support/check.h"
+#include "support/temp_dir.h"
 
 namespace fuzzing {
 
@@ -17,22 +15,19 @@ namespace {
 std::string fixture;
 int original = -1;
 
-void removeFixture() {
-  if (fixture.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(fixture, ignored);
-}
-
 }  // namespace
 
-const std::string& makeFixtureDirectory(std::string_view purpose) {
+// The tests' own temporary directory, kept until the process ends.
+const std::string& makeFixtureDirectory(std::string_view /*purpose*/) {
   if (!fixture.empty()) return fixture;
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp && *tmp ? tmp : "/tmp") + "/quorlix-" + std::string(purpose) + "-XXXXXX";
-  require(mkdtemp(pattern.data()) != nullptr, "cannot make the fixture directory");
-  fixture = pattern;
-  std::atexit(removeFixture);
+  static testing_support::TempDir* directory = nullptr;
+  try {
+    static testing_support::TempDir made;
+    directory = &made;
+  } catch (const std::exception&) {
+    fail("cannot make the fixture directory");
+  }
+  fixture = directory->path();
   original = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   require(original >= 0, "cannot keep the working directory");
   return fixture;
@@ -59,10 +54,7 @@ void writeFile(const std::string& path, std::string_view contents) {
 }
 
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return testing_support::readFile(path);
 }
 
 void removeFile(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/dos_channels.h"
 #include "platform/dos_paths.h"
 #include "platform/dos_search.h"
 
@@ -17,14 +18,6 @@ namespace {
 constexpr uint8_t ListingSearchMask = dos::ReadOnly | dos::Archive;
 // Symbolic links followed at most, as Linux does.
 constexpr int MaxLinks = 40;
-
-// The names that the text channels open as devices rather than as files.
-bool isDeviceName(std::string_view name) {
-  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  for (std::string_view device : {"PRN", "LPT1", "LPT2", "LPT3", "NUL"})
-    if (dos::equalIgnoringCase(name, device)) return true;
-  return false;
-}
 
 std::string_view lastComponent(std::string_view path) {
   std::size_t slash = path.rfind('/');
@@ -58,16 +51,12 @@ bool sameIdentity(const struct stat& a, const struct stat& b) {
 }
 
 // The directory that the listing's search reads, as the search finds it.
-bool searchDirectory(std::string_view sourceSpec, std::string_view typedSource,
-                     struct stat& directory) {
-  std::size_t cut = sourceSpec.size();
-  while (cut > 0 && !dos::isPathSeparator(sourceSpec[cut - 1])) --cut;
+bool searchDirectory(std::string_view sourcePattern, struct stat& directory) {
+  std::size_t cut = sourcePattern.size();
+  while (cut > 0 && !dos::isPathSeparator(sourcePattern[cut - 1])) --cut;
   std::string linuxDirectory = ".";
-  if (cut > 0) {
-    std::string_view typed =
-        typedSource.size() == sourceSpec.size() ? typedSource.substr(0, cut) : std::string_view();
-    if (dos::resolveExisting(sourceSpec.substr(0, cut), linuxDirectory, typed) != 0) return false;
-  }
+  if (cut > 0 && dos::resolveExisting(sourcePattern.substr(0, cut), linuxDirectory) != 0)
+    return false;
   return stat(linuxDirectory.c_str(), &directory) == 0;
 }
 
@@ -82,11 +71,10 @@ bool hasPascalExtension(std::string_view name) {
   return false;
 }
 
-bool wouldDestroySource(std::string_view outputSpec, std::string_view typedOutput,
-                        std::string_view sourceSpec, std::string_view typedSource) {
-  if (outputSpec.empty() || isDeviceName(outputSpec)) return false;
+bool wouldDestroySource(std::string_view outputName, std::string_view sourcePattern) {
+  if (outputName.empty() || dos::isDeviceName(outputName)) return false;
   std::string linuxPath;
-  if (dos::resolveExisting(outputSpec, linuxPath, typedOutput) != 0) return false;
+  if (dos::resolveExisting(outputName, linuxPath) != 0) return false;
   struct stat output;
   if (stat(linuxPath.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) return false;
   if (reachesPascalName(linuxPath)) return true;
@@ -94,14 +82,14 @@ bool wouldDestroySource(std::string_view outputSpec, std::string_view typedOutpu
   // The output's own directory entry, which the search may find under the output's name.
   struct stat outputDirectory, searchedDirectory;
   bool ownEntryKnown = stat(parentOf(linuxPath).c_str(), &outputDirectory) == 0 &&
-                       searchDirectory(sourceSpec, typedSource, searchedDirectory) &&
+                       searchDirectory(sourcePattern, searchedDirectory) &&
                        sameIdentity(outputDirectory, searchedDirectory);
   std::string_view ownName = lastComponent(linuxPath);
 
   bool another = false;
   dos::SearchRecord record;
   // The search runs to its end, as the listing's does, so that it leaves nothing behind.
-  for (dos::findFirst(sourceSpec, ListingSearchMask, record, typedSource); dos::dosError() == 0;
+  for (dos::findFirst(sourcePattern, ListingSearchMask, record); dos::dosError() == 0;
        dos::findNext(record)) {
     if (record.device != output.st_dev || record.inode != output.st_ino) continue;
     if (ownEntryKnown && record.name.view() == ownName) continue;

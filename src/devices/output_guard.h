@@ -6,15 +6,14 @@
 
 namespace output_guard {
 
-// True when outputSpec names an existing file that opening it for writing would destroy as a
+// True when outputName names an existing file that opening it for writing would destroy as a
 // source: a file whose extension, or whose link target's extension, is .PAS, .PP, .P, .INC,
 // .LPR or .DPR (any letter case), or the same file (device and inode, links followed) as a file
-// that the listing's search over sourceSpec finds under another name. A file that the search
+// that the listing's search over sourcePattern finds under another name. A file that the search
 // finds under the output's own name is not refused: the listing passes over its own output.
 // Device names (PRN, LPT1 to LPT3, NUL) and names of no existing regular file are never
-// refused here. The typed arguments are the names as the user typed them (see resolveExisting).
-bool wouldDestroySource(std::string_view outputSpec, std::string_view typedOutput,
-                        std::string_view sourceSpec, std::string_view typedSource);
+// refused here. Both names are given as the user typed them.
+bool wouldDestroySource(std::string_view outputName, std::string_view sourcePattern);
 
 // The extensions of Pascal sources, any letter case.
 bool hasPascalExtension(std::string_view name);

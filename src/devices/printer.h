@@ -1,4 +1,4 @@
-// The printer module: the printer channel, the device kind and the printer operations.
+// The printer channel: opened on the output name, closed at the end, and what it is on Linux.
 #pragma once
 
 #include <cstddef>
@@ -8,35 +8,26 @@
 #include "platform/dos_channels.h"
 #include "platform/short_string.h"
 
-enum class DeviceKind : uint8_t { Display = 0, Epson = 1, Ibm3812 = 2 };
+class Printer {
+ public:
+  // Opens the channel on `name` ("PRN" when it is empty): 0, or the DOS code of the failure (3
+  // for a name longer than 255 bytes, refused whole: a shortened name could truncate a file that
+  // nobody named).
+  uint8_t open(std::string_view name);
+  // Closes the channel if it is open; a failed close ends the run through the I/O check.
+  void close();
 
-namespace printer {
+  bool isOpen() const { return open_; }
+  dos::TextChannel& channel() { return channel_; }
+  // True when the open channel is the file with this Linux identity.
+  bool holdsFile(uint64_t device, uint64_t inode) const;
 
-DeviceKind deviceKind();
-void setDeviceKind(DeviceKind kind);  // the command line alone calls it
+ private:
+  void recordIdentity();
 
-dos::TextChannel& printerFile();
-bool printerIsOpen();
-// True when the open printer channel is the file with this Linux identity (the listing pass
-// passes over its own output).
-bool isPrinterFile(uint64_t device, uint64_t inode);
-
-// Opens the printer channel on spec ("PRN" when it is empty); true when it is open. A failed
-// open leaves its code in LastErrorCode: a name longer than 255 bytes is refused with 3, never
-// cut into another. `typed` is spec as the user typed it, when spec is held in capitals.
-bool openPrinter(std::string_view spec, std::string_view typed = {});
-void closePrinter();
-
-void printerInitialise();
-void printerFormFeed();
-void printerPageLength(uint8_t lines);
-void printerLineSpacing(uint8_t units);
-void printerSkipPerforation(uint8_t lines);
-void printerDoubleStrikeOn();
-void printerDoubleStrikeOff();
-void printerCondensedOn();
-void printerSuperscriptOn();
-
-void initPrinter();
-
-}  // namespace printer
+  dos::TextChannel channel_;
+  bool open_ = false;
+  bool identityKnown_ = false;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
+};

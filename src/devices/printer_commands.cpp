@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "devices/printer.h"
 #include "platform/dos_channels.h"
 
 namespace printer_commands {
@@ -87,18 +86,17 @@ const ShortString<33> fontTable[FontCount] = {
 };
 const ShortString<33> noFont;
 
-void send(const uint8_t* bytes, std::size_t count) {
-  dos::channelWrite(printer::printerFile(),
-                    std::string_view(reinterpret_cast<const char*>(bytes), count));
+void send(dos::TextChannel& channel, const uint8_t* bytes, std::size_t count) {
+  dos::channelWrite(channel, std::string_view(reinterpret_cast<const char*>(bytes), count));
 }
 
 template <std::size_t N>
-void send(const uint8_t (&bytes)[N]) {
-  send(bytes, N);
+void send(dos::TextChannel& channel, const uint8_t (&bytes)[N]) {
+  send(channel, bytes, N);
 }
 
 // One PMP frame: ESC "[" "C", the data's length as 16 bits low byte first, then the data.
-void sendFrame(const uint8_t* data, std::size_t count) {
+void sendFrame(dos::TextChannel& channel, const uint8_t* data, std::size_t count) {
   uint8_t frame[FrameHeaderSize + 255];
   frame[0] = Esc;
   frame[1] = '[';
@@ -106,7 +104,7 @@ void sendFrame(const uint8_t* data, std::size_t count) {
   frame[3] = static_cast<uint8_t>(count);
   frame[4] = 0;
   for (std::size_t i = 0; i < count; ++i) frame[FrameHeaderSize + i] = data[i];
-  send(frame, FrameHeaderSize + count);
+  send(channel, frame, FrameHeaderSize + count);
 }
 
 }  // namespace
@@ -116,66 +114,62 @@ const ShortString<33>& pageprinterFont(int entry) {
   return fontTable[entry - 1];
 }
 
-void sendInitialise() {
-  send({Esc, '@'});
+void sendInitialise(dos::TextChannel& channel) {
+  send(channel, {Esc, '@'});
 }
-void sendFormFeed() {
-  send({0x0C});
+void sendFormFeed(dos::TextChannel& channel) {
+  send(channel, {0x0C});
 }
-void sendPageLength(uint8_t n) {
-  send({Esc, 'C', n});
+void sendPageLength(dos::TextChannel& channel, uint8_t n) {
+  send(channel, {Esc, 'C', n});
 }
-void sendLineSpacing(uint8_t n) {
-  send({Esc, '3', n});
+void sendLineSpacing(dos::TextChannel& channel, uint8_t n) {
+  send(channel, {Esc, '3', n});
 }
-void sendSkipPerforation(uint8_t n) {
-  send({Esc, 'N', n});
+void sendSkipPerforation(dos::TextChannel& channel, uint8_t n) {
+  send(channel, {Esc, 'N', n});
 }
-void sendDoubleStrikeOn() {
-  send({Esc, 'G'});
+void sendDoubleStrikeOn(dos::TextChannel& channel) {
+  send(channel, {Esc, 'G'});
 }
-void sendDoubleStrikeOff() {
-  send({Esc, 'H'});
+void sendDoubleStrikeOff(dos::TextChannel& channel) {
+  send(channel, {Esc, 'H'});
 }
-void sendCondensedOn() {
-  send({0x0F});
+void sendCondensedOn(dos::TextChannel& channel) {
+  send(channel, {0x0F});
 }
-void sendSuperscriptOn() {
-  send({Esc, 'S', 0x00});
-}
-
-void sendPmpData(const String255& data) {
-  sendFrame(data.bytes(), data.length());
+void sendSuperscriptOn(dos::TextChannel& channel) {
+  send(channel, {Esc, 'S', 0x00});
 }
 
-void sendPmpName(const String255& name) {
+void sendPmpName(dos::TextChannel& channel, const String255& name) {
   std::size_t length = name.length() < LongestName ? name.length() : LongestName;
   uint8_t data[2 + LongestName];
   data[0] = NameCommand;
   data[1] = static_cast<uint8_t>(length);
   for (std::size_t i = 0; i < length; ++i) data[2 + i] = name[i];
-  sendFrame(data, 2 + length);
+  sendFrame(channel, data, 2 + length);
 }
 
-void sendPmpInit() {
-  sendPmpName("PMP.init");
+void sendPmpInit(dos::TextChannel& channel) {
+  sendPmpName(channel, "PMP.init");
 }
 
-void sendPmpSlotPrepare(uint8_t slot) {
+void sendPmpSlotPrepare(dos::TextChannel& channel, uint8_t slot) {
   const uint8_t data[] = {SlotPrepareCommand, slot};
-  sendFrame(data, sizeof data);
+  sendFrame(channel, data, sizeof data);
 }
 
-void sendPmpSlotSelect(uint8_t slot) {
+void sendPmpSlotSelect(dos::TextChannel& channel, uint8_t slot) {
   const uint8_t data[] = {SlotSelectCommand, slot};
-  sendFrame(data, sizeof data);
+  sendFrame(channel, data, sizeof data);
 }
 
 // Leaves `slot` selected: its select comes after the prepare.
-void loadFontIntoSlot(uint8_t slot, int entry) {
-  sendPmpSlotPrepare(slot);
-  sendPmpSlotSelect(slot);
-  sendPmpName(pageprinterFont(entry));
+void loadFontIntoSlot(dos::TextChannel& channel, uint8_t slot, int entry) {
+  sendPmpSlotPrepare(channel, slot);
+  sendPmpSlotSelect(channel, slot);
+  sendPmpName(channel, pageprinterFont(entry));
 }
 
 }  // namespace printer_commands

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "devices/printer.h"
 #include "platform/dos_channels.h"
 #include "support/temp_dir.h"
 
@@ -16,13 +15,13 @@ using testing_support::TempDir;
 namespace {
 
 // The bytes that `send` writes, as they reach a real file through the printer channel.
-std::string bytesSent(const std::function<void()>& send) {
+std::string bytesSent(const std::function<void(dos::TextChannel&)>& send) {
   TempDir dir;
   std::string path = dir.join("printer.out");
-  dos::TextChannel& channel = printer::printerFile();
+  static dos::TextChannel channel;
   dos::createTextChannel(channel, path);
   EXPECT_TRUE(channel.isOpen) << path;
-  send();
+  send(channel);
   dos::closeTextChannel(channel);
   return readFile(path);
 }
@@ -42,18 +41,24 @@ std::string frameHeader(int count) {
 TEST(EscPSenders, WriteTheirBytesUnchanged) {
   struct Case {
     const char* name;
-    std::function<void()> send;
+    std::function<void(dos::TextChannel&)> send;
     std::string expected;
   };
   const Case cases[] = {
       {"initialise", pc::sendInitialise, bytes({0x1B, 0x40})},
       {"form feed", pc::sendFormFeed, bytes({0x0C})},
-      {"page length 78", [] { pc::sendPageLength(78); }, bytes({0x1B, 0x43, 0x4E})},
-      {"page length 163", [] { pc::sendPageLength(163); }, bytes({0x1B, 0x43, 0xA3})},
-      {"page length 0", [] { pc::sendPageLength(0); }, bytes({0x1B, 0x43, 0x00})},
-      {"line spacing 33", [] { pc::sendLineSpacing(33); }, bytes({0x1B, 0x33, 0x21})},
-      {"line spacing 255", [] { pc::sendLineSpacing(255); }, bytes({0x1B, 0x33, 0xFF})},
-      {"skip perforation 5", [] { pc::sendSkipPerforation(5); }, bytes({0x1B, 0x4E, 0x05})},
+      {"page length 78", [](dos::TextChannel& c) { pc::sendPageLength(c, 78); },
+       bytes({0x1B, 0x43, 0x4E})},
+      {"page length 163", [](dos::TextChannel& c) { pc::sendPageLength(c, 163); },
+       bytes({0x1B, 0x43, 0xA3})},
+      {"page length 0", [](dos::TextChannel& c) { pc::sendPageLength(c, 0); },
+       bytes({0x1B, 0x43, 0x00})},
+      {"line spacing 33", [](dos::TextChannel& c) { pc::sendLineSpacing(c, 33); },
+       bytes({0x1B, 0x33, 0x21})},
+      {"line spacing 255", [](dos::TextChannel& c) { pc::sendLineSpacing(c, 255); },
+       bytes({0x1B, 0x33, 0xFF})},
+      {"skip perforation 5", [](dos::TextChannel& c) { pc::sendSkipPerforation(c, 5); },
+       bytes({0x1B, 0x4E, 0x05})},
       {"double strike on", pc::sendDoubleStrikeOn, bytes({0x1B, 0x47})},
       {"double strike off", pc::sendDoubleStrikeOff, bytes({0x1B, 0x48})},
       {"condensed on", pc::sendCondensedOn, bytes({0x0F})},
@@ -66,25 +71,33 @@ TEST(EscPSenders, WriteTheirBytesUnchanged) {
 TEST(PmpSenders, FrameEachCommand) {
   EXPECT_EQ(bytesSent(pc::sendPmpInit), frameHeader(10) + bytes({0xFB, 0x08}) + "PMP.init");
   EXPECT_EQ(bytesSent(pc::sendPmpInit).size(), 15u);
-  EXPECT_EQ(bytesSent([] { pc::sendPmpSlotSelect(1); }), frameHeader(2) + bytes({0xD3, 0x01}));
-  EXPECT_EQ(bytesSent([] { pc::sendPmpSlotSelect(0); }), frameHeader(2) + bytes({0xD3, 0x00}));
-  EXPECT_EQ(bytesSent([] { pc::sendPmpSlotPrepare(1); }), frameHeader(2) + bytes({0xD4, 0x01}));
+  EXPECT_EQ(bytesSent([](dos::TextChannel& c) { pc::sendPmpSlotSelect(c, 1); }),
+            frameHeader(2) + bytes({0xD3, 0x01}));
+  EXPECT_EQ(bytesSent([](dos::TextChannel& c) { pc::sendPmpSlotSelect(c, 0); }),
+            frameHeader(2) + bytes({0xD3, 0x00}));
+  EXPECT_EQ(bytesSent([](dos::TextChannel& c) { pc::sendPmpSlotPrepare(c, 1); }),
+            frameHeader(2) + bytes({0xD4, 0x01}));
 }
 
-TEST(PmpSenders, DataFrameCarriesUpTo255BytesWithALowByteFirstCount) {
-  String255 data;
-  for (int i = 0; i < 255; ++i) data.append(static_cast<uint8_t>(i));
-  std::string sent = bytesSent([&] { pc::sendPmpData(data); });
-  EXPECT_EQ(sent, frameHeader(0xFF) + data.str());
+TEST(PmpSenders, AFrameCarriesUpTo255BytesWithALowByteFirstCount) {
+  // A name of 253 bytes, every byte value among them, fills the frame; a longer one is cut to it.
+  String255 name;
+  for (int i = 0; i < 253; ++i) name.append(static_cast<uint8_t>(i));
+  std::string full = frameHeader(0xFF) + bytes({0xFB, 0xFD}) + name.str();
+  EXPECT_EQ(bytesSent([&](dos::TextChannel& c) { pc::sendPmpName(c, name); }), full);
+  String255 longer = name;
+  longer.append("xy");
+  EXPECT_EQ(bytesSent([&](dos::TextChannel& c) { pc::sendPmpName(c, longer); }), full);
 
-  EXPECT_EQ(bytesSent([] { pc::sendPmpData(String255("\x1B")); }), frameHeader(1) + "\x1B");
+  EXPECT_EQ(bytesSent([](dos::TextChannel& c) { pc::sendPmpName(c, String255("\x1B")); }),
+            frameHeader(3) + bytes({0xFB, 0x01}) + "\x1B");
 }
 
 TEST(PmpSenders, LoadFontIntoSlotPreparesSelectsAndNamesTheSlot) {
   std::string expected = frameHeader(2) + bytes({0xD4, 0x01}) + frameHeader(2) +
                          bytes({0xD3, 0x01}) + frameHeader(0x19) + bytes({0xFB, 0x17}) +
                          "Gothic-text.bold.12.MLP";
-  std::string sent = bytesSent([] { pc::loadFontIntoSlot(1, 43); });
+  std::string sent = bytesSent([](dos::TextChannel& c) { pc::loadFontIntoSlot(c, 1, 43); });
   EXPECT_EQ(sent, expected);
   EXPECT_EQ(sent.size(), 44u);
 }
@@ -110,7 +123,8 @@ TEST(PageprinterFontTable, HoldsTheSixtyFourNames) {
 }
 
 TEST(PageprinterFontTable, LongestNameMakesA40ByteFrame) {
-  std::string sent = bytesSent([] { pc::sendPmpName(pc::pageprinterFont(47)); });
+  std::string sent =
+      bytesSent([](dos::TextChannel& c) { pc::sendPmpName(c, pc::pageprinterFont(47)); });
   EXPECT_EQ(sent, frameHeader(0x23) + bytes({0xFB, 0x21}) + "Gothic-text.semi-condensed.15.MLP");
   EXPECT_EQ(sent.size(), 40u);
 }

@@ -10,16 +10,7 @@
 
 namespace block_bits {
 
-namespace detail {
-uint64_t wordBits[Words];
-uint64_t specialBits[Words];
-}  // namespace detail
-
 namespace {
-
-using detail::specialBits;
-using detail::wordBits;
-using detail::Words;
 
 #if defined(__SSE2__)
 // Bytes x with lowest <= x < lowest + span, taken unsigned, as one bit each.
@@ -60,8 +51,9 @@ __attribute__((target("avx2"))) inline __m256i inRangeWide(__m256i bytes, char l
   return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(span ^ 0x80)), flipped);
 }
 
-__attribute__((target("avx2"))) void buildWide(const uint8_t* block, std::size_t count,
-                                               std::size_t words) {
+__attribute__((target("avx2"))) void buildWideWords(const uint8_t* block, std::size_t count,
+                                                    std::size_t words, uint64_t* wordBits,
+                                                    uint64_t* specialBits) {
   for (std::size_t w = 0; w < words; ++w) {
     uint64_t word = 0, special = 0;
     for (std::size_t part = 0; part < 2; ++part) {
@@ -94,7 +86,9 @@ bool hasAvx2() {
 }
 #endif
 
-void buildNarrowWords(const uint8_t* block, std::size_t count, std::size_t words) {
+}  // namespace
+
+void BlockBits::buildNarrowWords(const uint8_t* block, std::size_t count, std::size_t words) {
   for (std::size_t w = 0; w < words; ++w) {
     uint64_t word = 0, special = 0;
     for (std::size_t part = 0; part < 4; ++part) {
@@ -105,24 +99,22 @@ void buildNarrowWords(const uint8_t* block, std::size_t count, std::size_t words
       word |= static_cast<uint64_t>(partWord) << (part * 16);
       special |= static_cast<uint64_t>(partSpecial) << (part * 16);
     }
-    wordBits[w] = word;
-    specialBits[w] = special;
+    wordBits_[w] = word;
+    specialBits_[w] = special;
   }
 }
 
 // The bytes read past the block's end belong to no word; the words after the block are clear.
-void clearAfter(std::size_t count, std::size_t words) {
-  if (count % 64 != 0) wordBits[words - 1] &= (uint64_t{1} << (count % 64)) - 1;
-  for (std::size_t w = words; w < Words; ++w) wordBits[w] = specialBits[w] = 0;
+void BlockBits::clearAfter(std::size_t count, std::size_t words) {
+  if (count % 64 != 0) wordBits_[words - 1] &= (uint64_t{1} << (count % 64)) - 1;
+  for (std::size_t w = words; w < Words; ++w) wordBits_[w] = specialBits_[w] = 0;
 }
 
-}  // namespace
-
-void build(const uint8_t* block, std::size_t count) {
+void BlockBits::build(const uint8_t* block, std::size_t count) {
   std::size_t words = (count + 63) / 64;
 #if defined(__x86_64__)
   if (hasAvx2()) {
-    buildWide(block, count, words);
+    buildWideWords(block, count, words, wordBits_, specialBits_);
     clearAfter(count, words);
     return;
   }
@@ -131,7 +123,7 @@ void build(const uint8_t* block, std::size_t count) {
   clearAfter(count, words);
 }
 
-void buildNarrow(const uint8_t* block, std::size_t count) {
+void BlockBits::buildNarrow(const uint8_t* block, std::size_t count) {
   std::size_t words = (count + 63) / 64;
   buildNarrowWords(block, count, words);
   clearAfter(count, words);

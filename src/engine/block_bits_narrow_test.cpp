@@ -9,34 +9,35 @@
 namespace {
 
 struct Bits {
-  uint64_t word[block_bits::detail::Words];
-  uint64_t special[block_bits::detail::Words];
+  uint64_t word[block_bits::Words];
+  uint64_t special[block_bits::Words];
 };
 
 // The bits as the scanner may rely on them: special bits only below the block's end.
-Bits bitsOf(std::size_t count) {
+Bits bitsOf(const block_bits::BlockBits& built, std::size_t count) {
   Bits bits;
-  for (std::size_t w = 0; w < block_bits::detail::Words; ++w) {
-    bits.word[w] = block_bits::detail::wordBits[w];
+  for (std::size_t w = 0; w < block_bits::Words; ++w) {
+    bits.word[w] = built.wordBits()[w];
     uint64_t below = w * 64 >= count        ? 0
                      : count - w * 64 >= 64 ? ~uint64_t{0}
                                             : (uint64_t{1} << (count % 64)) - 1;
-    bits.special[w] = block_bits::detail::specialBits[w] & below;
+    bits.special[w] = built.specialBits()[w] & below;
   }
   return bits;
 }
 
 TEST(BlockBits, NarrowAndWideAgree) {
   static uint8_t block[block_bits::MaxBlock + 16];
+  static block_bits::BlockBits built;
   std::mt19937 random(3);
   for (int round = 0; round < 400; ++round) {
     std::size_t count = round < 256 ? 1 + round % 80 + (round / 80) * 640 : 1 + random() % 2048;
     for (uint8_t& b : block) b = static_cast<uint8_t>(random());
-    block_bits::build(block, count);
-    Bits wide = bitsOf(count);
-    block_bits::buildNarrow(block, count);
-    Bits narrow = bitsOf(count);
-    for (std::size_t w = 0; w < block_bits::detail::Words; ++w) {
+    built.build(block, count);
+    Bits wide = bitsOf(built, count);
+    built.buildNarrow(block, count);
+    Bits narrow = bitsOf(built, count);
+    for (std::size_t w = 0; w < block_bits::Words; ++w) {
       ASSERT_EQ(wide.word[w], narrow.word[w]) << count << " word " << w;
       ASSERT_EQ(wide.special[w], narrow.special[w]) << count << " word " << w;
     }

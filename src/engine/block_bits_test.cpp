@@ -13,6 +13,7 @@ namespace {
 // the block's end included.
 TEST(BlockBits, AgreeWithTheByteClasses) {
   static uint8_t block[block_bits::MaxBlock + 16];
+  static block_bits::BlockBits bits;
   std::mt19937 random(7);
   const char common[] = "aZ_9{'} \r\n\x80";
   for (int round = 0; round < 300; ++round) {
@@ -20,15 +21,15 @@ TEST(BlockBits, AgreeWithTheByteClasses) {
     for (uint8_t& b : block) {
       b = random() % 2 ? static_cast<uint8_t>(random()) : common[random() % (sizeof common - 1)];
     }
-    block_bits::build(block, count);
+    bits.build(block, count);
     for (std::size_t from = 0; from < count; ++from) {
       std::size_t end = from;
       while (end < count && byte_classes::continuesWord(block[end])) ++end;
-      ASSERT_EQ(block_bits::firstNonWord(from), end) << count << " " << from;
+      ASSERT_EQ(bits.firstNonWord(from), end) << count << " " << from;
       std::size_t limit = from + random() % (count - from + 1);
       std::size_t special = from;
       while (special < limit && !byte_classes::specialInCode(block[special])) ++special;
-      ASSERT_EQ(block_bits::firstSpecial(from, limit), special) << count << " " << from;
+      ASSERT_EQ(bits.firstSpecial(from, limit), special) << count << " " << from;
     }
   }
 }

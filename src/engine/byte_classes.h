@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ascii_case.h"
+
 namespace byte_classes {
 
 // Upper-case form of a byte: a-z become A-Z, every other byte (128 and up too) stays.
 constexpr std::array<uint8_t, 256> UpperForm = [] {
   std::array<uint8_t, 256> upper{};
-  for (int b = 0; b < 256; ++b) upper[b] = static_cast<uint8_t>(b >= 'a' && b <= 'z' ? b - 32 : b);
+  for (int b = 0; b < 256; ++b) upper[b] = ascii_case::upperCaseLetter(static_cast<uint8_t>(b));
   return upper;
 }();
 

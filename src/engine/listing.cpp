@@ -3,16 +3,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "devices/device_layer.h"
-#include "devices/printer.h"
-#include "engine/scanner.h"
 #include "platform/console.h"
-#include "platform/dos_channels.h"
 #include "platform/dos_files.h"
 #include "platform/dos_search.h"
 #include "platform/runtime.h"
-#include "shell/command_line.h"
-#include "shell/driver.h"
+#include "support/error_texts.h"
 #include "support/file_helpers.h"
 #include "support/screen_kit.h"
 
@@ -20,23 +15,13 @@ namespace listing {
 namespace {
 
 // Ordinary files only: read-only and archive entries besides those without special attributes.
-constexpr uint8_t OrdinaryFiles = 1 | 32;
+constexpr uint8_t OrdinaryFiles = dos::ReadOnly | dos::Archive;
 
 // The search passes over the run's own output file, so that the listing never reads what it is
 // writing and "another file follows" counts only files that are listed.
-void passOverOwnOutput(dos::SearchRecord& found) {
-  while (dos::dosError() == 0 && printer::isPrinterFile(found.device, found.inode))
+void passOverOwnOutput(const OutputDevice& device, dos::SearchRecord& found) {
+  while (dos::dosError() == 0 && device.isOwnOutput(found.device, found.inode))
     dos::findNext(found);
-}
-
-void findFirstSource(std::string_view spec, std::string_view typed, dos::SearchRecord& found) {
-  dos::findFirst(spec, OrdinaryFiles, found, typed);
-  passOverOwnOutput(found);
-}
-
-void findNextSource(dos::SearchRecord& found) {
-  dos::findNext(found);
-  passOverOwnOutput(found);
 }
 
 // A directory part followed directly by a found name, held whole: a path longer than the
@@ -65,51 +50,51 @@ void showProgress(const String255& name) {
   runtime::showScreen();
 }
 
-void writeText(std::string_view text) {
-  if (printer::deviceKind() == DeviceKind::Display) {
-    console::consoleWrite(text);
-  } else {
-    dos::channelWrite(printer::printerFile(), text);
-  }
-}
-
 }  // namespace
 
-void listAllSources() {
-  const std::string_view sourceSpec = command_line::sourceSpec();
-  const std::string_view typedSpec = command_line::typedSourceSpec();
-  const String255 sourceDir = file_helpers::directoryPart(sourceSpec);
-  const String255 typedDir = file_helpers::directoryPart(typedSpec);
+std::optional<Fatal> listAllSources(const GivenName& sourcePattern, Scanner& scanner,
+                                    OutputDevice& device) {
+  // The directory as typed is opened, the one in capitals shown.
+  const String255 sourceDir = file_helpers::directoryPart(sourcePattern.typed);
+  const String255 shownDir = file_helpers::directoryPart(sourcePattern.capitals);
   dos::SearchRecord foundFile;
-  findFirstSource(sourceSpec, typedSpec, foundFile);
+  dos::findFirst(sourcePattern.typed, OrdinaryFiles, foundFile);
+  passOverOwnOutput(device, foundFile);
   while (dos::dosError() == 0) {
     showProgress(foundFile.name);
+    dos::ByteFile& file = scanner.sourceFile();
     const JoinedPath path(sourceDir.view(), foundFile.name.view());
-    const JoinedPath typedPath(typedDir.view(), foundFile.name.view());
-    if (!file_helpers::openBytesForReading(scanner::sourceFile(), path.view(), 1, typedPath.view()))
-      driver::reportFatal(file_helpers::lastErrorText() + " - " + path.view());
-    scanner::startFile(dos::atEndOfFile(scanner::sourceFile()));
-    listSource();
-    dos::closeByteFile(scanner::sourceFile());
-    findNextSource(foundFile);
-    if (dos::dosError() == 0) device_layer::pageEject();
+    if (uint8_t code = file_helpers::openBytesForReading(file, path.view(), 1)) {
+      const JoinedPath shown(shownDir.view(), foundFile.name.view());
+      return Fatal{error_texts::errorText(code) + " - " + shown.view()};
+    }
+    scanner.startFile(dos::atEndOfFile(file));
+    if (uint8_t code = listSource(scanner, device))
+      return Fatal{error_texts::errorText(code) + ": " + sourcePattern.capitals};
+    dos::closeByteFile(file);
+    dos::findNext(foundFile);
+    passOverOwnOutput(device, foundFile);
+    if (dos::dosError() == 0) device.pageEject();
   }
+  return std::nullopt;
 }
 
-void listSource() {
-  scanner::clearLexicalState();
-  device_layer::emphasisOff();
-  scanner::fetchChar();
+uint8_t listSource(Scanner& scanner, OutputDevice& device) {
+  scanner.clearLexicalState();
+  device.emphasisOff();
+  scanner.fetchChar();
   // Consecutive plain tokens go out as one piece: the device receives the same bytes and the
   // same requests as token by token, in fewer output statements.
   for (;;) {
-    scanner::nextPiece();
-    TokenClass pieceClass = scanner::tokenClass();
+    scanner.nextPiece();
+    if (scanner.readError() != 0) return scanner.readError();
+    TokenClass pieceClass = scanner.tokenClass();
     if (pieceClass == TokenClass::EndOfSource) break;
-    if (pieceClass == TokenClass::Reserved) device_layer::emphasisOn();
-    writeText(scanner::pieceText());
-    if (pieceClass == TokenClass::Reserved) device_layer::emphasisOff();
+    if (pieceClass == TokenClass::Reserved) device.emphasisOn();
+    device.write(scanner.pieceText());
+    if (pieceClass == TokenClass::Reserved) device.emphasisOff();
   }
+  return 0;
 }
 
 }  // namespace listing

@@ -1,30 +1,20 @@
 #include "engine/listing.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "devices/device_layer.h"
-#include "devices/printer.h"
+#include "devices/display_device.h"
+#include "devices/printer_devices.h"
 #include "engine/scanner.h"
-#include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/memory_host.h"
-#include "shell/command_line.h"
-#include "shell/driver.h"
-#include "support/beeper.h"
 #include "support/file_helpers.h"
-#include "support/run_binary.h"
-#include "support/screen_kit.h"
 #include "support/temp_dir.h"
 
 // Every allocation of this test binary is counted, so that a test can tell that none happens
@@ -81,21 +71,7 @@ namespace {
 
 using testing_support::TempDir;
 
-const std::string EmphasisOn = "\x1bG", EmphasisOff = "\x1bH", FormFeed = "\x0c";
-
-// The lines of the screen's transcript that begin with `prefix`.
-std::vector<std::string> linesStarting(const std::string& transcript, const std::string& prefix) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < transcript.size()) {
-    std::size_t end = transcript.find('\n', at);
-    if (end == std::string::npos) end = transcript.size();
-    std::string line = transcript.substr(at, end - at);
-    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-    at = end + 1;
-  }
-  return lines;
-}
+const std::string EmphasisOff = "\x1bH";
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -103,131 +79,35 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-class ListingTest : public ::testing::Test {
- protected:
-  int run(const std::vector<std::string>& arguments) {
-    host.captureTranscript = true;
-    return platform::runInProcess(host, arguments, [] { driver::runProgram(); });
+Scanner scanner;  // large: one for the test binary, as a run has one
+
+GivenName named(const std::string& name) {
+  std::string capitals = name;
+  for (char& c : capitals)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return {name, capitals};
+}
+
+// Passes everything on to a device, and makes the source's next read fail once the listing of
+// the file has begun.
+class FailingRead : public OutputDevice {
+ public:
+  explicit FailingRead(OutputDevice& device) : device_(device) {}
+  std::optional<Fatal> open() override { return device_.open(); }
+  void write(std::string_view text) override { device_.write(text); }
+  void emphasisOn() override { device_.emphasisOn(); }
+  void emphasisOff() override {
+    scanner.sourceFile().pendingError = EIO;
+    device_.emphasisOff();
   }
-  TempDir dir;
-  platform::MemoryHost host;
+  void pageEject() override { device_.pageEject(); }
+  void finish() override { device_.finish(); }
+
+ private:
+  OutputDevice& device_;
 };
 
-TEST_F(ListingTest, DisplayShowsReservedWordsInHighIntensity) {
-  dir.write("a.pas", "program p;\r\nbegin {end} 'do' End.\r\n");
-  host.setup.rows = 10;
-  host.captureTranscript = false;
-  ASSERT_EQ(platform::runInProcess(host, {dir.join("*.pas")}, [] { driver::runProgram(); }), 0);
-  auto rowOf = [](uint8_t r) {
-    std::string text, emphasis;
-    for (uint8_t c = 0; c < 40; ++c) {
-      console::Cell cell = console::cellAt({c, r});
-      text += static_cast<char>(cell.character);
-      emphasis += (cell.attribute & 8) ? 'H' : '.';
-    }
-    return text + "|" + emphasis;
-  };
-  std::string progress = "Beautifying: a.pas";
-  EXPECT_EQ(rowOf(0), progress + std::string(40 - progress.size(), ' ') + "|" +
-                          std::string(progress.size(), 'H') +
-                          std::string(40 - progress.size(), '.'));
-  EXPECT_EQ(rowOf(1), "program p;" + std::string(30, ' ') + "|HHHHHHH" + std::string(33, '.'));
-  EXPECT_EQ(rowOf(2), "begin {end} 'do' End." + std::string(19, ' ') + "|HHHHH" +
-                          std::string(12, '.') + "HHH" + std::string(20, '.'));
-}
-
-TEST_F(ListingTest, PrinterGetsEveryFileWithFormFeedsBetweenThem) {
-  dir.write("a.pas", "begin x end.");
-  dir.write("b.pas", "");
-  dir.write("c.pas", "{ unclosed");
-  dir.write("d.pas", "'unclosed");
-  dir.write("e.pas", std::string("if\x1b\x00\x0c then", 10));
-  dir.makeDirectory("f.pas");
-  dir.write(".g.pas", "hidden");
-  std::string out = dir.join("out.prn");
-  ASSERT_EQ(run({dir.join("*.pas"), out, "/O=EPSON"}), 0);
-  std::vector<std::string> progress = linesStarting(host.standardOutput, "Beautifying: ");
-  EXPECT_EQ(progress, (std::vector<std::string>{"Beautifying: a.pas", "Beautifying: b.pas",
-                                                "Beautifying: c.pas", "Beautifying: d.pas",
-                                                "Beautifying: e.pas"}));
-  const std::string listed = EmphasisOff + EmphasisOn + "begin" + EmphasisOff + " x " + EmphasisOn +
-                             "end" + EmphasisOff + "." + FormFeed + EmphasisOff + FormFeed +
-                             EmphasisOff + "{ unclosed" + FormFeed + EmphasisOff + "'unclosed" +
-                             FormFeed + EmphasisOff + EmphasisOn + "if" + EmphasisOff +
-                             std::string("\x1b\x00\x0c ", 4) + EmphasisOn + "then" + EmphasisOff;
-  std::string written = testing_support::readFile(out);
-  ASSERT_GE(written.size(), listed.size());
-  EXPECT_EQ(written.substr(written.size() - listed.size()), listed);
-}
-
-TEST_F(ListingTest, OwnOutputFileIsPassedOver) {
-  // The output sorts before the sources, between them and after them; either way it is not listed,
-  // and no form feed follows the last listed file.
-  for (const char* outName : {"0.lst", "aa.lst", "zz.lst"}) {
-    TempDir here;
-    here.write("a.pas", "a");
-    here.write("b.pas", "b");
-    platform::MemoryHost fresh;
-    fresh.captureTranscript = true;
-    int status = platform::runInProcess(fresh, {here.join("*.*"), here.join(outName), "/O=EPSON"},
-                                        [] { driver::runProgram(); });
-    ASSERT_EQ(status, 0) << outName;
-    EXPECT_EQ(linesStarting(fresh.standardOutput, "Beautifying: "),
-              (std::vector<std::string>{"Beautifying: a.pas", "Beautifying: b.pas"}))
-        << outName;
-    std::string written = testing_support::readFile(here.join(outName));
-    const std::string listed = EmphasisOff + "a" + FormFeed + EmphasisOff + "b";
-    ASSERT_GE(written.size(), listed.size());
-    EXPECT_EQ(written.substr(written.size() - listed.size()), listed) << outName;
-    EXPECT_EQ(count(written, FormFeed), 1u) << outName;
-  }
-}
-
-TEST_F(ListingTest, FileThatCannotBeOpenedEndsTheRunAfterItsProgressLine) {
-  dir.write("a.pas", "first\r\n");
-  std::string locked = dir.write("b.pas", "second");
-  dir.write("c.pas", "third");
-  int fd = open(locked.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
-  int status = run({dir.join("*.pas")});
-  close(fd);
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(linesStarting(host.standardOutput, "Beautifying: "),
-            (std::vector<std::string>{"Beautifying: a.pas", "Beautifying: b.pas"}));
-  EXPECT_NE(host.standardOutput.find("first"), std::string::npos);
-  EXPECT_EQ(host.standardOutput.find("third"), std::string::npos);
-  // The source pattern is kept in capitals, and so is the directory put before the found name.
-  std::string directory = dir.path() + "/";
-  for (char& c : directory) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(linesStarting(host.standardOutput, "Error: "),
-            std::vector<std::string>{"Error: File access denied - " + directory + "b.pas"});
-}
-
-TEST_F(ListingTest, NothingButDirectoriesAndHiddenFilesListsNothing) {
-  dir.makeDirectory("x.pas");
-  dir.write(".y.pas", "hidden");
-  EXPECT_EQ(run({dir.join("*.pas")}), 0);
-  EXPECT_EQ(host.standardOutput, "");
-}
-
-TEST(ListingPaths, FoundNamesAreOpenedInTheSpecificationsDirectory) {
-  TempDir dir;
-  dir.write("top.pas", "in the current directory");
-  dir.write("Sub/Inner.PAS", "below it");
-  for (const auto& [spec, text] :
-       std::vector<std::pair<std::string, std::string>>{{"*.pas", "in the current directory"},
-                                                        {"sub\\*.pas", "below it"},
-                                                        {"SUB/inner", "below it"}}) {
-    testing_support::ProcessOptions options;
-    options.directory = dir.path();
-    testing_support::ProcessResult result = testing_support::runQuorlix({spec}, options);
-    EXPECT_EQ(result.status, 0) << spec;
-    EXPECT_NE(result.output.find(text), std::string::npos) << spec << ": " << result.output;
-  }
-}
-
-TEST(ListingFaults, FailedReadEndsTheRunWithWhatWasListedBeforeIt) {
+TEST(ListingFaults, FailedReadGivesItsMessageWithWhatWasListedBeforeIt) {
   // The platform reads ahead 64 KiB at a time; a read error met after that chunk fails the 33rd
   // block read. The last byte of the 32nd block is handed on only when the next byte is fetched,
   // so it is the one byte of the chunk that is not written.
@@ -238,22 +118,18 @@ TEST(ListingFaults, FailedReadEndsTheRunWithWhatWasListedBeforeIt) {
   source = dir.write("src.pas", text);
   out = dir.join("out.prn");
   platform::MemoryHost host;
-  host.captureTranscript = true;
-  int status = platform::runInProcess(host, {source, out, "/O=EPSON"}, [] {
-    driver::startModules();
-    command_line::readCommandLine();
-    device_layer::openOutput();
-    dos::ByteFile& file = scanner::sourceFile();
-    ASSERT_TRUE(file_helpers::openBytesForReading(file, source, 1));
-    scanner::startFile(dos::atEndOfFile(file));
-    file.pendingError = EIO;
-    listing::listSource();
+  static std::optional<Fatal> fatal;
+  int status = platform::runInProcess(host, {}, [] {
+    file_helpers::initFileHelpers();
+    EpsonDevice epson({named(out), named(source), false});
+    ASSERT_FALSE(epson.open().has_value());
+    FailingRead failing(epson);
+    fatal = listing::listAllSources(named(source), scanner, failing);
   });
-  EXPECT_EQ(status, 1);
-  std::string upperSource = source;
-  for (char& c : upperSource) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(linesStarting(host.standardOutput, "Error: "),
-            std::vector<std::string>{"Error: Disk read error: " + upperSource});
+  EXPECT_EQ(status, 0);
+  std::string upperSource = named(source).capitals;
+  ASSERT_TRUE(fatal.has_value());
+  EXPECT_EQ(fatal->message.str(), "Disk read error: " + upperSource);
   std::string written = testing_support::readFile(out);
   const std::string listed = EmphasisOff + text.substr(0, 65535);
   ASSERT_GE(written.size(), listed.size());
@@ -261,13 +137,13 @@ TEST(ListingFaults, FailedReadEndsTheRunWithWhatWasListedBeforeIt) {
 }
 
 // Lists one open file as the listing pass does, counting the allocations made meanwhile.
-long allocationsWhileListing(const std::string& path) {
-  EXPECT_TRUE(file_helpers::openBytesForReading(scanner::sourceFile(), path, 1));
-  scanner::startFile(dos::atEndOfFile(scanner::sourceFile()));
+long allocationsWhileListing(const std::string& path, OutputDevice& device) {
+  EXPECT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), path, 1), 0);
+  scanner.startFile(dos::atEndOfFile(scanner.sourceFile()));
   long before = allocations.load();
-  listing::listSource();
+  EXPECT_EQ(listing::listSource(scanner, device), 0);
   long made = allocations.load() - before;
-  dos::closeByteFile(scanner::sourceFile());
+  dos::closeByteFile(scanner.sourceFile());
   return made;
 }
 
@@ -285,23 +161,23 @@ TEST(ListingMemory, NothingIsAllocatedWhileAFileIsListed) {
     platform::MemoryHost host;
     host.captureTranscript = transcript;
     host.standardOutput.reserve(8 << 20);  // the test's own string grows no further
-    platform::runInProcess(host, {source}, [] {
-      driver::startModules();
-      command_line::readCommandLine();
-      device_layer::openOutput();
-      displayAllocations = allocationsWhileListing(path);
+    platform::runInProcess(host, {}, [] {
+      file_helpers::initFileHelpers();
+      DisplayDevice display;
+      display.open();
+      displayAllocations = allocationsWhileListing(path, display);
     });
     EXPECT_EQ(displayAllocations, 0) << "display, transcript " << transcript;
   }
   platform::MemoryHost host;
   static std::string out;
   out = dir.join("out.prn");
-  int status = platform::runInProcess(host, {source, out, "/O=EPSON"}, [] {
-    driver::startModules();
-    command_line::readCommandLine();
-    device_layer::openOutput();
-    printerAllocations = allocationsWhileListing(path);
-    device_layer::finishOutput();
+  int status = platform::runInProcess(host, {}, [] {
+    file_helpers::initFileHelpers();
+    EpsonDevice epson({named(out), named(path), false});
+    ASSERT_FALSE(epson.open().has_value());
+    printerAllocations = allocationsWhileListing(path, epson);
+    epson.finish();
   });
   EXPECT_EQ(status, 0) << host.standardOutput;
   EXPECT_EQ(printerAllocations, 0);

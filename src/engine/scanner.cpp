@@ -7,11 +7,7 @@
 
 #include "engine/block_bits.h"
 #include "engine/byte_classes.h"
-#include "shell/command_line.h"
-#include "shell/driver.h"
-#include "support/file_helpers.h"
 
-namespace scanner {
 namespace {
 
 using byte_classes::continuesWord;
@@ -110,210 +106,158 @@ inline bool isReservedWord(const uint8_t* bytes, std::size_t length) {
   return false;
 }
 
-// ---- Scanner state -------------------------------------------------------------------------
-
-dos::ByteFile file;
-// Room after the block, so that a word near its end can be read 16 bytes at a time.
-static_assert(SourceBlockSize == block_bits::MaxBlock);
-uint8_t sourceBuffer[SourceBlockSize + 16];
-uint16_t bufferPos = 0;  // 1-based index of the next byte; 0: the block is used up
-uint16_t bufferCount = 0;
-uint8_t currentChar = 0;
-bool ended = true;
-bool commentOpen = false;
-bool stringOpen = false;
-String255 text;
-TokenClass latestClass = TokenClass::EndOfSource;
-// The latest token holds 255 bytes of a word that goes on: the next token is its next piece.
-bool wordGoesOn = false;
-
-[[noreturn]] void readFailed() {
-  driver::reportFatal(file_helpers::lastErrorText() + ": " + command_line::sourceSpec());
-}
-
-inline void fetch() {
-  if (ended) return;
-  if (bufferPos == 0) {
-    if (dos::atEndOfFile(file)) {
-      ended = true;
-      return;
-    }
-    dos::readBlock(file, sourceBuffer, SourceBlockSize, bufferCount);
-    if (file_helpers::ioFailed()) readFailed();
-    // A file that shrank after the end test delivers nothing: it has ended, and no byte of an
-    // earlier block is handed on again.
-    if (bufferCount == 0) {
-      ended = true;
-      return;
-    }
-    bufferPos = 1;
-    block_bits::build(sourceBuffer, bufferCount);
-  }
-  currentChar = sourceBuffer[bufferPos - 1];
-  if (currentChar == '\'' && !commentOpen) stringOpen = !stringOpen;
-  if ((currentChar == '{' || currentChar == '}') && !stringOpen) commentOpen = currentChar == '{';
-  if (++bufferPos > bufferCount) bufferPos = 0;
-}
-
-// Collects the word (or the next piece of a long word) that begins with currentChar. A token
-// holds at most 255 bytes; when the word goes on beyond them, the rest is left for the next
-// token.
-inline void collectWord() {
-  text.clear();
-  text.append(currentChar);
-  fetch();
-  while (continuesWord(currentChar) && !ended) {
-    if (text.full()) {
-      wordGoesOn = true;
-      return;
-    }
-    text.append(currentChar);
-    fetch();
-  }
-}
-
-// The latest piece (nextPiece): a stretch of sourceBuffer, or tokenText.
-std::string_view piece;
-
-// Makes sourceBuffer[at] the current byte, as fetching it would, with the lexical state after it.
-void becomeCurrent(std::size_t at, bool comment, bool string) {
-  currentChar = sourceBuffer[at];
-  bufferPos = at + 1 == bufferCount ? 0 : static_cast<uint16_t>(at + 2);
-  commentOpen = comment;
-  stringOpen = string;
-}
-
 // The lexical state after a byte that follows code.
 void enterFromCode(uint8_t byte, bool& comment, bool& string) {
   if (byte == '{') comment = true;
   if (byte == '\'') string = true;
 }
 
+}  // namespace
+
+inline void Scanner::fetch() {
+  if (ended_) return;
+  if (bufferPos_ == 0) {
+    if (dos::atEndOfFile(file_)) {
+      ended_ = true;
+      return;
+    }
+    dos::readBlock(file_, buffer_, SourceBlockSize, bufferCount_);
+    if (uint8_t code = dos::ioResult(); code != 0) {
+      readError_ = code;
+      ended_ = true;
+      return;
+    }
+    // A file that shrank after the end test delivers nothing: it has ended, and no byte of an
+    // earlier block is handed on again.
+    if (bufferCount_ == 0) {
+      ended_ = true;
+      return;
+    }
+    bufferPos_ = 1;
+    bits_.build(buffer_, bufferCount_);
+  }
+  currentChar_ = buffer_[bufferPos_ - 1];
+  if (currentChar_ == '\'' && !commentOpen_) stringOpen_ = !stringOpen_;
+  if ((currentChar_ == '{' || currentChar_ == '}') && !stringOpen_)
+    commentOpen_ = currentChar_ == '{';
+  if (++bufferPos_ > bufferCount_) bufferPos_ = 0;
+}
+
+// Collects the word (or the next piece of a long word) that begins with currentChar. A token
+// holds at most 255 bytes; when the word goes on beyond them, the rest is left for the next
+// token.
+inline void Scanner::collectWord() {
+  text_.clear();
+  text_.append(currentChar_);
+  fetch();
+  while (continuesWord(currentChar_) && !ended_) {
+    if (text_.full()) {
+      wordGoesOn_ = true;
+      return;
+    }
+    text_.append(currentChar_);
+    fetch();
+  }
+}
+
+void Scanner::classifyWord() {
+  if (isReservedWord(text_.bytes(), text_.length())) latestClass_ = TokenClass::Reserved;
+}
+
+// Makes buffer[at] the current byte, as fetching it would, with the lexical state after it.
+void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
+  currentChar_ = buffer_[at];
+  bufferPos_ = at + 1 == bufferCount_ ? 0 : static_cast<uint16_t>(at + 2);
+  commentOpen_ = comment;
+  stringOpen_ = string;
+}
+
 // Gathers, from the current byte on, the bytes of consecutive plain tokens that lie wholly in the
 // current block, or takes one reserved word. It stops at the block's last byte, which only
 // nextToken hands on, so that the next block is read exactly when nextToken would read it.
 // Returns false when it gathered nothing: the next token is then left to nextToken.
-bool gatherInBlock() {
-  const std::size_t last = bufferCount - 1u;  // the block's last byte
-  const std::size_t start = bufferPos - 2u;   // the current byte
+bool Scanner::gatherInBlock() {
+  const std::size_t last = bufferCount_ - 1u;  // the block's last byte
+  const std::size_t start = bufferPos_ - 2u;   // the current byte
   std::size_t at = start;
-  bool comment = commentOpen, string = stringOpen;
+  bool comment = commentOpen_, string = stringOpen_;
   while (at < last) {
     std::size_t next;
     if (comment || string) {
       // Every byte up to the one that closes is a token of its own and changes nothing.
       const uint8_t closer = comment ? '}' : '\'';
-      const void* found = std::memchr(sourceBuffer + at + 1, closer, last - at);
+      const void* found = std::memchr(buffer_ + at + 1, closer, last - at);
       if (found == nullptr) {
         at = last;
         break;
       }
-      next = static_cast<const uint8_t*>(found) - sourceBuffer;
+      next = static_cast<const uint8_t*>(found) - buffer_;
       comment = string = false;
-    } else if (startsWord(sourceBuffer[at])) {
-      std::size_t end = block_bits::firstNonWord(at + 1);
+    } else if (startsWord(buffer_[at])) {
+      std::size_t end = bits_.firstNonWord(at + 1);
       // A word that may go on in the next block, or a long one, is nextToken's.
       if (end > last || end - at > String255::capacity) break;
-      if (isReservedWord(sourceBuffer + at, end - at)) {
+      if (isReservedWord(buffer_ + at, end - at)) {
         if (at > start) break;  // the plain bytes before it come first
-        piece = std::string_view(reinterpret_cast<const char*>(sourceBuffer + at), end - at);
-        latestClass = TokenClass::Reserved;
-        enterFromCode(sourceBuffer[end], comment, string);
+        piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + at), end - at);
+        latestClass_ = TokenClass::Reserved;
+        enterFromCode(buffer_[end], comment, string);
         becomeCurrent(end, comment, string);
         return true;
       }
       // The bytes after the word up to the next special one are single bytes of code.
-      next = block_bits::firstSpecial(end, last);
-      enterFromCode(sourceBuffer[next], comment, string);
+      next = bits_.firstSpecial(end, last);
+      enterFromCode(buffer_[next], comment, string);
     } else {
       // A single byte of code, and the bytes after it that begin nothing either.
-      next = block_bits::firstSpecial(at + 1, last);
-      enterFromCode(sourceBuffer[next], comment, string);
+      next = bits_.firstSpecial(at + 1, last);
+      enterFromCode(buffer_[next], comment, string);
     }
     at = next;
   }
   if (at == start) return false;
-  piece = std::string_view(reinterpret_cast<const char*>(sourceBuffer + start), at - start);
-  latestClass = TokenClass::Plain;
+  piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), at - start);
+  latestClass_ = TokenClass::Plain;
   becomeCurrent(at, comment, string);
   return true;
 }
 
-}  // namespace
-
-dos::ByteFile& sourceFile() {
-  return file;
+void Scanner::startFile(bool endedAlready) {
+  bufferPos_ = 0;
+  ended_ = endedAlready;
+  wordGoesOn_ = false;
+  readError_ = 0;
 }
 
-void startFile(bool endedAlready) {
-  bufferPos = 0;
-  ended = endedAlready;
-  wordGoesOn = false;
+void Scanner::clearLexicalState() {
+  stringOpen_ = false;
+  commentOpen_ = false;
 }
 
-void clearLexicalState() {
-  stringOpen = false;
-  commentOpen = false;
-}
-
-void fetchChar() {
-  fetch();
-}
-
-void readWord() {
-  collectWord();
-}
-
-void classifyWord() {
-  if (isReservedWord(text.bytes(), text.length())) latestClass = TokenClass::Reserved;
-}
-
-void nextToken() {
-  latestClass = TokenClass::Plain;
-  if (ended) {
-    latestClass = TokenClass::EndOfSource;
+void Scanner::nextToken() {
+  latestClass_ = TokenClass::Plain;
+  if (ended_) {
+    latestClass_ = TokenClass::EndOfSource;
     return;
   }
-  if (wordGoesOn) {
+  if (wordGoesOn_) {
     // A further piece of a word longer than 255 bytes: always plain.
-    wordGoesOn = false;
+    wordGoesOn_ = false;
     collectWord();
     return;
   }
-  if (!stringOpen && !commentOpen && startsWord(currentChar)) {
+  if (!stringOpen_ && !commentOpen_ && startsWord(currentChar_)) {
     collectWord();
     classifyWord();
     return;
   }
-  text.clear();
-  text.append(currentChar);
+  text_.clear();
+  text_.append(currentChar_);
   fetch();
 }
 
-void nextPiece() {
-  if (!ended && !wordGoesOn && bufferPos != 0 && gatherInBlock()) return;
+void Scanner::nextPiece() {
+  if (!ended_ && !wordGoesOn_ && bufferPos_ != 0 && gatherInBlock()) return;
   nextToken();
-  piece = text.view();
+  piece_ = text_.view();
 }
-
-std::string_view pieceText() {
-  return piece;
-}
-
-const String255& tokenText() {
-  return text;
-}
-TokenClass tokenClass() {
-  return latestClass;
-}
-bool sourceEnded() {
-  return ended;
-}
-bool inComment() {
-  return commentOpen;
-}
-bool inString() {
-  return stringOpen;
-}
-
-}  // namespace scanner

@@ -1,43 +1,71 @@
 // The source scanner: cuts the bytes of one open source file into words and single bytes, and
-// recognises the reserved words.
+// recognises the reserved words. It owns the file and its buffers; one scanner serves a whole
+// run, one file after another.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "engine/block_bits.h"
 #include "platform/dos_files.h"
 #include "platform/short_string.h"
 
 enum class TokenClass : uint8_t { Reserved = 0, Plain = 1, EndOfSource = 2 };
 
-namespace scanner {
+class Scanner {
+ public:
+  static constexpr uint16_t SourceBlockSize = 2048;
 
-constexpr uint16_t SourceBlockSize = 2048;
+  dos::ByteFile& sourceFile() { return file_; }
+  // Ready for a newly opened sourceFile: bufferPos := 0, sourceEnded := the given value.
+  void startFile(bool endedAlready);
+  void clearLexicalState();  // inString and inComment cleared
 
-dos::ByteFile& sourceFile();
-// Ready for a newly opened sourceFile: bufferPos := 0, sourceEnded := the given value.
-void startFile(bool endedAlready);
-void clearLexicalState();  // inString and inComment cleared
+  void fetchChar() { fetch(); }
+  // The next word (Reserved or Plain), single byte (Plain) or EndOfSource. A word longer than 255
+  // bytes loses nothing: it comes as Plain tokens of at most 255 bytes each, never Reserved.
+  void nextToken();
 
-void fetchChar();
-void readWord();
-void classifyWord();
-// The next word (Reserved or Plain), single byte (Plain) or EndOfSource. A word longer than 255
-// bytes loses nothing: it comes as Plain tokens of at most 255 bytes each, never Reserved.
-void nextToken();
+  // The listing's way through a file: each piece is either a run of consecutive Plain tokens
+  // joined (tokenClass Plain), one Reserved token, or EndOfSource. Writing the pieces one after
+  // another, each Reserved one between emphasis requests, gives exactly what writing every token
+  // of nextToken gives, with the same block reads at the same points, in fewer output statements.
+  // pieceText stays valid until the next call.
+  void nextPiece();
+  std::string_view pieceText() const { return piece_; }
 
-// The listing's way through a file: each piece is either a run of consecutive Plain tokens
-// joined (tokenClass Plain), one Reserved token, or EndOfSource. Writing the pieces one after
-// another, each Reserved one between emphasis requests, gives exactly what writing every token
-// of nextToken gives, with the same block reads at the same points, in fewer output statements.
-// pieceText stays valid until the next call.
-void nextPiece();
-std::string_view pieceText();
+  const String255& tokenText() const { return text_; }
+  TokenClass tokenClass() const { return latestClass_; }
+  bool sourceEnded() const { return ended_; }
+  bool inComment() const { return commentOpen_; }
+  bool inString() const { return stringOpen_; }
+  // 0, or the DOS code of the block read that failed. The source has then ended, and the token
+  // being read when it failed is incomplete: it is not to be written.
+  uint8_t readError() const { return readError_; }
 
-const String255& tokenText();
-TokenClass tokenClass();
-bool sourceEnded();
-bool inComment();
-bool inString();
+ private:
+  void fetch();
+  void collectWord();
+  void classifyWord();
+  void becomeCurrent(std::size_t at, bool comment, bool string);
+  bool gatherInBlock();
 
-}  // namespace scanner
+  dos::ByteFile file_;
+  // Room after the block, so that a word near its end can be read 16 bytes at a time.
+  static_assert(SourceBlockSize == block_bits::MaxBlock);
+  uint8_t buffer_[SourceBlockSize + 16] = {};
+  block_bits::BlockBits bits_;
+  uint16_t bufferPos_ = 0;  // 1-based index of the next byte; 0: the block is used up
+  uint16_t bufferCount_ = 0;
+  uint8_t currentChar_ = 0;
+  bool ended_ = true;
+  bool commentOpen_ = false;
+  bool stringOpen_ = false;
+  uint8_t readError_ = 0;
+  String255 text_;
+  TokenClass latestClass_ = TokenClass::EndOfSource;
+  // The latest token holds 255 bytes of a word that goes on: the next token is its next piece.
+  bool wordGoesOn_ = false;
+  // The latest piece (nextPiece): a stretch of the buffer, or the token text.
+  std::string_view piece_;
+};

@@ -17,6 +17,9 @@ namespace {
 
 using testing_support::TempDir;
 
+// Large: one for the whole test binary, as a run has one.
+Scanner scanner;
+
 struct Token {
   std::string text;
   TokenClass tokenClass;
@@ -25,13 +28,13 @@ struct Token {
 // Opens the file and drives the scanner over it as the listing pass does, handing each token on.
 template <typename Use>
 void scanEach(const std::string& path, Use use) {
-  dos::ByteFile& file = scanner::sourceFile();
-  ASSERT_TRUE(file_helpers::openBytesForReading(file, path, 1)) << path;
-  scanner::startFile(dos::atEndOfFile(file));
-  scanner::clearLexicalState();
-  scanner::fetchChar();
-  for (scanner::nextToken(); scanner::tokenClass() != TokenClass::EndOfSource; scanner::nextToken())
-    use(scanner::tokenText().view(), scanner::tokenClass());
+  dos::ByteFile& file = scanner.sourceFile();
+  ASSERT_EQ(file_helpers::openBytesForReading(file, path, 1), 0) << path;
+  scanner.startFile(dos::atEndOfFile(file));
+  scanner.clearLexicalState();
+  scanner.fetchChar();
+  for (scanner.nextToken(); scanner.tokenClass() != TokenClass::EndOfSource; scanner.nextToken())
+    use(scanner.tokenText().view(), scanner.tokenClass());
   dos::closeByteFile(file);
 }
 
@@ -60,28 +63,28 @@ struct Written {
 Written listingOf(const std::string& path, bool inPieces) {
   Written written;
   std::size_t total = 0;
-  dos::ByteFile& file = scanner::sourceFile();
-  EXPECT_TRUE(file_helpers::openBytesForReading(file, path, 1)) << path;
-  scanner::startFile(dos::atEndOfFile(file));
-  scanner::clearLexicalState();
-  scanner::fetchChar();
+  dos::ByteFile& file = scanner.sourceFile();
+  EXPECT_EQ(file_helpers::openBytesForReading(file, path, 1), 0) << path;
+  scanner.startFile(dos::atEndOfFile(file));
+  scanner.clearLexicalState();
+  scanner.fetchChar();
   for (;;) {
     uint64_t before = file.position;
     if (inPieces) {
-      scanner::nextPiece();
+      scanner.nextPiece();
     } else {
-      scanner::nextToken();
+      scanner.nextToken();
     }
     if (file.position != before) written.writtenAtRead.push_back(total);
-    if (scanner::tokenClass() == TokenClass::EndOfSource) break;
-    std::string_view text = inPieces ? scanner::pieceText() : scanner::tokenText().view();
+    if (scanner.tokenClass() == TokenClass::EndOfSource) break;
+    std::string_view text = inPieces ? scanner.pieceText() : scanner.tokenText().view();
     EXPECT_FALSE(text.empty());
     total += text.size();
-    if (scanner::tokenClass() == TokenClass::Plain && !written.items.empty() &&
+    if (scanner.tokenClass() == TokenClass::Plain && !written.items.empty() &&
         written.items.back().tokenClass == TokenClass::Plain) {
       written.items.back().text += text;
     } else {
-      written.items.push_back({std::string(text), scanner::tokenClass()});
+      written.items.push_back({std::string(text), scanner.tokenClass()});
     }
   }
   dos::closeByteFile(file);
@@ -155,18 +158,17 @@ TEST_F(ScannerTest, CutsSourcesIntoWordsAndSingleBytes) {
 TEST_F(ScannerTest, TracksCommentAndStringAfterEachByte) {
   // After each token the flags describe the byte the next token begins with.
   std::string path = dir.write("t.pas", "{a}'b'c");
-  ASSERT_TRUE(file_helpers::openBytesForReading(scanner::sourceFile(), path, 1));
-  scanner::startFile(false);
-  scanner::clearLexicalState();
-  scanner::fetchChar();
-  EXPECT_TRUE(scanner::inComment());  // on "{"
+  ASSERT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), path, 1), 0);
+  scanner.startFile(false);
+  scanner.clearLexicalState();
+  scanner.fetchChar();
+  EXPECT_TRUE(scanner.inComment());  // on "{"
   std::string states;
-  for (scanner::nextToken(); scanner::tokenClass() != TokenClass::EndOfSource;
-       scanner::nextToken()) {
-    states += scanner::tokenText().str() + (scanner::inComment() ? "C" : "") +
-              (scanner::inString() ? "S" : "") + " ";
+  for (scanner.nextToken(); scanner.tokenClass() != TokenClass::EndOfSource; scanner.nextToken()) {
+    states += scanner.tokenText().str() + (scanner.inComment() ? "C" : "") +
+              (scanner.inString() ? "S" : "") + " ";
   }
-  dos::closeByteFile(scanner::sourceFile());
+  dos::closeByteFile(scanner.sourceFile());
   // "{" leaves the scanner on "a" (in the comment), "a" on "}" (closed), "}" on "'" (string
   // opened), "'" on "b", "b" on the closing "'".
   EXPECT_EQ(states, "{C a }S 'S b ' c ");

@@ -124,20 +124,20 @@ std::string smallLetters(std::string_view name) {
 }
 
 // The Linux path and open flags for a channel name; 0 or the DOS code.
-uint8_t target(std::string_view name, std::string_view typed, std::string& path, int& flags) {
+uint8_t target(std::string_view name, std::string& path, int& flags) {
   flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (const char* device = deviceFor(name)) {
     path = device;
     return 0;
   }
-  uint8_t code = resolveExisting(name, path, typed);
+  uint8_t code = resolveExisting(name, path);
   if (code == 0) {
     flags |= O_TRUNC;
     return 0;
   }
   if (code != 2) return code;
   std::string directory, last;
-  code = resolveParent(name, directory, last, typed);
+  code = resolveParent(name, directory, last);
   if (code != 0) return code;
   path = joinLinuxPath(directory, smallLetters(last));
   flags |= O_CREAT | O_TRUNC;
@@ -150,7 +150,7 @@ uint8_t writeFailureCode(const TextChannel& channel, int error) {
 
 }  // namespace
 
-void createTextChannel(TextChannel& channel, std::string_view name, std::string_view typed) {
+void createTextChannel(TextChannel& channel, std::string_view name) {
   runtime::checkBreak();
   if (channel.isOpen) {
     writeOut(channel);
@@ -159,7 +159,7 @@ void createTextChannel(TextChannel& channel, std::string_view name, std::string_
   channel.buffered = 0;
   std::string path;
   int flags;
-  uint8_t code = target(name, typed, path, flags);
+  uint8_t code = target(name, path, flags);
   if (code != 0) {
     setIoResult(code);
     return;
@@ -230,6 +230,17 @@ void writeStatement(TextChannel& channel, std::string_view text) {
 
 void channelWrite(TextChannel& channel, uint8_t byte) {
   channelWrite(channel, std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
+
+bool isDeviceName(std::string_view name) {
+  return deviceFor(name) != nullptr;
+}
+
+TextChannel::~TextChannel() {
+  if (isOpen) {
+    writeOut(*this);
+    shut(*this);
+  }
 }
 
 void closeTextChannel(TextChannel& channel) {

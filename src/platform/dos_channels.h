@@ -12,6 +12,13 @@
 namespace dos {
 
 struct TextChannel {
+  TextChannel() = default;
+  TextChannel(const TextChannel&) = delete;
+  TextChannel& operator=(const TextChannel&) = delete;
+  // An open channel is written out and closed, reporting nothing, so that whoever owns it may let
+  // it go at any time (after the run's end has written it out already).
+  ~TextChannel();
+
   int descriptor = -1;
   bool isOpen = false;
   bool isDiskFile = false;       // buffered; devices and pipes are written at every statement
@@ -31,9 +38,9 @@ struct TextChannel {
 // opened and truncated, otherwise a file is created with its last component in small letters
 // and permissions 0666 less the umask. An open channel is closed first. The outcome is read
 // with ioResult (2, 3, 4 or 5; 3 for a name longer than MaxPathLength, which is never cut).
-// `typed` is the name as the user typed it, when name is held in capitals: the directories on
-// the way are found in that spelling first (see resolveExisting).
-void createTextChannel(TextChannel& channel, std::string_view name, std::string_view typed = {});
+void createTextChannel(TextChannel& channel, std::string_view name);
+// True for the names that createTextChannel opens as devices rather than as files.
+bool isDeviceName(std::string_view name);
 // One output statement: on a device or a pipe its bytes are written before it returns, on a
 // disk file they are buffered. A failure ends the run through the I/O check: 101 on a disk
 // file, 150 plus the critical-error number on a device or pipe, 103 when not open.

@@ -7,44 +7,44 @@ namespace dos {
 uint8_t openErrorCode(int linuxError) {
   switch (linuxError) {
     case 0:
-      return 0;
+      return NoError;
     case ENOENT:
-      return 2;
+      return FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return 3;
+      return PathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return TooManyOpenFiles;
     default:  // EACCES, EPERM, EISDIR, EROFS, EWOULDBLOCK (locked), ETXTBSY, ...
-      return 5;
+      return FileAccessDenied;
   }
 }
 
 uint8_t readErrorCode(int) {
-  return 100;
+  return DiskReadError;
 }
 
 uint8_t diskWriteErrorCode(int) {
-  return 101;
+  return DiskWriteError;
 }
 
 uint8_t deviceWriteErrorCode(int linuxError) {
   switch (linuxError) {
     case EROFS:
-      return 150;  // write-protected medium
+      return WriteProtected;
     case ENODEV:
     case ENXIO:
     case EBUSY:
-      return 152;  // not ready
+      return DeviceNotReady;
     case ENOSPC:
-      return 159;  // out of paper
+      return OutOfPaper;
     case EIO:
     case EPIPE:
-      return 160;  // write fault
+      return WriteFault;
     default:
-      return 162;  // general failure
+      return GeneralFailure;
   }
 }
 

@@ -127,7 +127,15 @@ void setFileMode(uint8_t mode) {
   currentFileMode = mode;
 }
 
-void openByteFile(ByteFile& file, std::string_view name, std::string_view typed) {
+ByteFile::~ByteFile() {
+  if (descriptor >= 0) closeDescriptor(*this);
+}
+
+ByteFile* lastOpenedByteFile() {
+  return openFiles;
+}
+
+void openByteFile(ByteFile& file, std::string_view name) {
   runtime::checkBreak();
   if (file.descriptor >= 0) closeDescriptor(file);
   file.recordSize = 128;
@@ -136,7 +144,7 @@ void openByteFile(ByteFile& file, std::string_view name, std::string_view typed)
   file.pendingError = 0;
   file.reachedEnd = false;
   std::string path;
-  uint8_t code = resolveExisting(name, path, typed);
+  uint8_t code = resolveExisting(name, path);
   if (code == 0) code = openLinuxFile(path, currentFileMode, file.descriptor);
   lastIoResult = code;
   if (code != 0) return;

@@ -16,6 +16,12 @@ uint8_t fileMode();
 void setFileMode(uint8_t mode);
 
 struct ByteFile {
+  ByteFile() = default;
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+  // An open file is closed, so that whoever owns it may let it go at any time.
+  ~ByteFile();
+
   int descriptor = -1;
   uint16_t recordSize = 128;
   uint64_t position = 0;  // in bytes
@@ -32,9 +38,8 @@ struct ByteFile {
 // Opens an existing regular file in fileMode() with record size 128; the outcome is read with
 // ioResult: 2 or 3 for a missing file or directory, 3 also for a name longer than
 // MaxPathLength, 4 too many open files, 5 a directory, a device or pipe, a file locked by
-// another process, or no permission, 12 a bad access code. An open file is closed first. `typed`
-// is the name as the user typed it, when name is held in capitals (see resolveExisting).
-void openByteFile(ByteFile& file, std::string_view name, std::string_view typed = {});
+// another process, or no permission, 12 a bad access code. An open file is closed first.
+void openByteFile(ByteFile& file, std::string_view name);
 // Reads up to `records` records into buffer; `got` is the number of whole records read (a
 // partial record at the end is read too but not counted). Reading at the end is no error. The
 // outcome is read with ioResult: 100 for a read error, 103 when the file is not open.
@@ -49,6 +54,9 @@ void closeByteFile(ByteFile& file);
 uint8_t ioResult();
 // Sets the code that ioResult gives next (the platform's own operations use it).
 void setIoResult(uint8_t code);
+
+// The byte file opened last that is still open, or null (tests reach a run's source through it).
+ByteFile* lastOpenedByteFile();
 
 // Closes every open byte file and resets fileMode and ioResult (start-up).
 void resetByteFiles();

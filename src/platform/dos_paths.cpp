@@ -19,29 +19,20 @@ constexpr std::size_t NameMax = 255;
 // Outcome of looking one component up in a directory.
 enum class Lookup { Found, Missing, Failed };
 
-// Whether the entry `name` exists in `directory`; on Failed, `code` is the DOS code of what
-// stopped the lookup.
-Lookup lookUpExactly(const std::string& directory, std::string_view name, uint8_t& code) {
-  std::string exact = joinLinuxPath(directory, name);
+// Finds `component` in the Linux directory `directory`: the exact name when it exists, otherwise
+// the smallest name in byte order that equals it ignoring case. On Failed, `code` is the DOS
+// code of what stopped the lookup.
+Lookup findComponent(const std::string& directory, std::string_view component, std::string& found,
+                     uint8_t& code) {
+  std::string exact = joinLinuxPath(directory, component);
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) return Lookup::Found;
-  if (errno == ENOENT) return Lookup::Missing;
-  code = errno == ENOTDIR ? 3 : openErrorCode(errno);
-  return Lookup::Failed;
-}
-
-// Finds `component` in the Linux directory `directory`: the name as typed when it exists, then
-// the exact name, otherwise the smallest name in byte order that equals it ignoring case. On
-// Failed, `code` is the DOS code of what stopped the lookup.
-Lookup findComponent(const std::string& directory, std::string_view component,
-                     std::string_view typed, std::string& found, uint8_t& code) {
-  if (typed == component) typed = {};
-  for (std::string_view spelling : {typed, component}) {
-    if (spelling.empty()) continue;
-    Lookup outcome = lookUpExactly(directory, spelling, code);
-    if (outcome == Lookup::Missing) continue;
-    if (outcome == Lookup::Found) found.assign(spelling);
-    return outcome;
+  if (lstat(exact.c_str(), &st) == 0) {
+    found.assign(component);
+    return Lookup::Found;
+  }
+  if (errno != ENOENT) {
+    code = errno == ENOTDIR ? 3 : openErrorCode(errno);
+    return Lookup::Failed;
   }
   int fd = open(directory.empty() ? "." : directory.c_str(),
                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
@@ -59,14 +50,8 @@ Lookup findComponent(const std::string& directory, std::string_view component,
   return any ? Lookup::Found : Lookup::Missing;
 }
 
-// The typed spelling of dosPath, or empty when `typed` is not one.
-std::string_view typedSpelling(std::string_view dosPath, std::string_view typed) {
-  return typed != dosPath && equalIgnoringCase(dosPath, typed) ? typed : std::string_view();
-}
-
 // The Linux path that the components of `dosPath` resolve to, each found ignoring case.
-uint8_t resolveComponents(std::string_view dosPath, std::string_view typed,
-                          std::string& linuxPath) {
+uint8_t resolveComponents(std::string_view dosPath, std::string& linuxPath) {
   if (hasDrivePrefix(dosPath)) return 3;
   if (dosPath.size() > MaxPathLength) return 3;
   if (dosPath.empty()) return 2;
@@ -81,7 +66,6 @@ uint8_t resolveComponents(std::string_view dosPath, std::string_view typed,
     std::size_t end = at;
     while (end < dosPath.size() && !isPathSeparator(dosPath[end])) ++end;
     std::string_view component = dosPath.substr(at, end - at);
-    std::string_view typedComponent = typed.empty() ? typed : typed.substr(at, end - at);
     bool last =
         end == dosPath.size() || dosPath.find_first_not_of("\\/", end) == std::string_view::npos;
     at = end;
@@ -93,7 +77,7 @@ uint8_t resolveComponents(std::string_view dosPath, std::string_view typed,
       continue;
     }
     uint8_t code = 0;
-    switch (findComponent(linuxPath, component, typedComponent, found, code)) {
+    switch (findComponent(linuxPath, component, found, code)) {
       case Lookup::Found:
         linuxPath = joinLinuxPath(linuxPath, found);
         break;
@@ -122,19 +106,6 @@ bool hasDrivePrefix(std::string_view dosPath) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-uint8_t lowerCaseLetter(uint8_t byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<uint8_t>(byte + ('a' - 'A')) : byte;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerCaseLetter(static_cast<uint8_t>(a[i])) != lowerCaseLetter(static_cast<uint8_t>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 std::string joinLinuxPath(std::string_view directory, std::string_view name) {
   std::string joined(directory);
   if (!joined.empty() && joined.back() != '/') joined.push_back('/');
@@ -160,15 +131,14 @@ PathParts splitPath(std::string_view text) {
   return parts;
 }
 
-uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath, std::string_view typed) {
-  return resolveComponents(dosPath, typedSpelling(dosPath, typed), linuxPath);
+uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath) {
+  return resolveComponents(dosPath, linuxPath);
 }
 
 uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
-                      std::string& lastComponent, std::string_view typed) {
+                      std::string& lastComponent) {
   if (hasDrivePrefix(dosPath)) return 3;
   if (dosPath.size() > MaxPathLength) return 3;
-  typed = typedSpelling(dosPath, typed);
   std::size_t cut = dosPath.size();
   while (cut > 0 && !isPathSeparator(dosPath[cut - 1])) --cut;
   lastComponent.assign(dosPath.substr(cut));
@@ -181,8 +151,7 @@ uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
   }
   std::size_t end = directoryPart.find_last_not_of("\\/");
   if (end != std::string_view::npos) directoryPart = directoryPart.substr(0, end + 1);
-  if (!typed.empty()) typed = typed.substr(0, directoryPart.size());
-  uint8_t code = resolveComponents(directoryPart, typed, linuxDirectory);
+  uint8_t code = resolveComponents(directoryPart, linuxDirectory);
   if (code != 0) return code == 2 ? 3 : code;
   struct stat st;
   if (stat(linuxDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/short_string.h"
 
 namespace dos {
@@ -29,26 +30,22 @@ bool isPathSeparator(char c);
 // "A:" and the like: a drive, which names nothing on Linux.
 bool hasDrivePrefix(std::string_view dosPath);
 // Letter case as DOS ignores it: only the ASCII letters.
-bool equalIgnoringCase(std::string_view a, std::string_view b);
-uint8_t lowerCaseLetter(uint8_t byte);
+using ascii_case::equalIgnoringCase;
+using ascii_case::lowerCaseLetter;
 
-// `typed` is the same path as the user typed it, when the program holds dosPath in capitals: it
-// has dosPath's length and equals it ignoring letter case (otherwise it is not used).
-//
 // Resolves a DOS path to the Linux path of an existing entry, one component at a time: the
-// component as typed first, then an exact match, otherwise the first case-insensitive match in
-// byte order. Returns 0 and the Linux path, or the DOS code: 2 when the last component is
-// missing, 3 when a directory on the way is missing or not a directory, the path is longer than
-// MaxPathLength, or the path has a drive prefix; 5 when a directory on the way may not be
-// searched.
-uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath,
-                        std::string_view typed = {});
+// component as written first (the program passes names as the user typed them), otherwise the
+// first case-insensitive match in byte order, which is the name in capitals when that exists.
+// Returns 0 and the Linux path, or the DOS code: 2 when the last component is missing, 3 when a
+// directory on the way is missing or not a directory, the path is longer than MaxPathLength, or
+// the path has a drive prefix; 5 when a directory on the way may not be searched.
+uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath);
 
 // Resolves the directory part of a DOS path ("." when there is none) as resolveExisting does and
 // gives the last component as written. 3 when the directory is missing or not a directory, the
 // path is longer than MaxPathLength, has a drive prefix, or its last component holds a byte 0.
 uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
-                      std::string& lastComponent, std::string_view typed = {});
+                      std::string& lastComponent);
 
 // directory + "/" + name, without doubling a separator.
 std::string joinLinuxPath(std::string_view directory, std::string_view name);

@@ -80,6 +80,7 @@ TEST_F(Resolution, IgnoresLetterCaseOneComponentAtATime) {
       {"src\\sub\\..\\prog.pas", "Src/Sub/../Prog.pas"},
       {"twins\\abc", "twins/abc"},  // the exact name first
       {"twins\\ABC", "twins/ABC"},
+      {"twins\\aBc", "twins/aBc"},
       {"twins\\Abc", "twins/ABC"},             // else the first in byte order
       {"CAF\xc3\xa9.PAS", "Caf\xc3\xa9.pas"},  // bytes above 127 compare as they are
   };
@@ -116,35 +117,6 @@ TEST_F(Resolution, GivesTheDosCodeOfWhatIsMissing) {
   std::string deep;
   for (int i = 0; i < 40; ++i) deep += std::string(120, 'd') + "\\";
   EXPECT_EQ(dos::resolveExisting(deep + "x", linux), 3);
-}
-
-// The command line holds names in capitals; the spelling the user typed is tried first.
-TEST_F(Resolution, TriesEachComponentAsTypedThenExactlyThenIgnoringCase) {
-  root.write("Twins/abc", "other directory");
-  struct Case {
-    const char* dosPath;
-    const char* typed;
-    const char* found;
-  } cases[] = {
-      {"TWINS\\ABC", "twins\\aBc", "twins/aBc"},  {"TWINS\\ABC", "Twins\\abc", "Twins/abc"},
-      {"TWINS\\ABC", "twins\\Abc", "twins/ABC"},   // no such spelling: the exact name
-      {"TWINS\\ABC", "tWINS\\Abc", "Twins/abc"},   // nothing typed nor exact: byte order
-      {"TWINS\\ABC", "twins\\abcd", "Twins/abc"},  // not a spelling of the path: not used
-  };
-  for (const auto& c : cases) {
-    std::string linux;
-    EXPECT_EQ(
-        dos::resolveExisting(root.path() + "\\" + c.dosPath, linux, root.path() + "\\" + c.typed),
-        0)
-        << c.typed;
-    EXPECT_EQ(linux, root.path() + "/" + c.found) << c.typed;
-  }
-  std::string directory, last;
-  EXPECT_EQ(dos::resolveParent(root.path() + "\\TWINS\\NEW.LST", directory, last,
-                               root.path() + "\\twins\\new.lst"),
-            0);
-  EXPECT_EQ(directory, root.path() + "/twins");
-  EXPECT_EQ(last, "NEW.LST");
 }
 
 TEST_F(Resolution, TakesPathsOfUpTo255BytesWholeAndRefusesLongerOnes) {

@@ -224,22 +224,19 @@ SearchRecord::State& slotFor(SearchRecord& record) {
   return *chosen;
 }
 
-// The directory that a search pattern names: its part up to the last separator, each component
-// found as typed first.
-int openSearchDirectory(std::string_view spec, std::string_view typed, std::string_view& pattern) {
+// The directory that a search pattern names: its part up to the last separator.
+int openSearchDirectory(std::string_view spec, std::string_view& pattern) {
   std::size_t cut = spec.size();
   while (cut > 0 && !isPathSeparator(spec[cut - 1])) --cut;
   pattern = spec.substr(cut);
   std::string linuxDirectory = ".";
-  if (typed.size() == spec.size()) typed = typed.substr(0, cut);
-  if (cut > 0 && resolveExisting(spec.substr(0, cut), linuxDirectory, typed) != 0) return -1;
+  if (cut > 0 && resolveExisting(spec.substr(0, cut), linuxDirectory) != 0) return -1;
   return open(linuxDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
 }
 
 }  // namespace
 
-void findFirst(std::string_view spec, uint8_t attributes, SearchRecord& record,
-               std::string_view typed) {
+void findFirst(std::string_view spec, uint8_t attributes, SearchRecord& record) {
   runtime::checkBreak();
   SearchRecord::State& state = slotFor(record);
   release(state);
@@ -250,7 +247,7 @@ void findFirst(std::string_view spec, uint8_t attributes, SearchRecord& record,
     lastDosError = 3;
     return;
   }
-  int fd = openSearchDirectory(spec, typed, pattern);
+  int fd = openSearchDirectory(spec, pattern);
   if (fd < 0) {
     lastDosError = 3;
     return;

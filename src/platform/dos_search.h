@@ -33,13 +33,11 @@ struct SearchRecord {
 };
 
 // Starts a search; dosError() is 0 when an entry was found, otherwise 2 (no match), 3 (the
-// directory is missing, or spec is longer than MaxPathLength) or 18 (no more files). Matches
-// come in ascending byte order of their names. `typed` is spec as the user typed it, when spec
-// is held in capitals: the directory's components are found in that spelling first (see
-// resolveExisting). A few searches may be in progress at once; starting more reuses the state
-// of the one used least recently, whose findNext then gives 18.
-void findFirst(std::string_view spec, uint8_t attributes, SearchRecord& record,
-               std::string_view typed = {});
+// directory is missing, or the pattern is longer than MaxPathLength) or 18 (no more files).
+// Matches come in ascending byte order of their names; the directory is found as resolveExisting
+// finds it. A few searches may be in progress at once; starting more reuses the state of the one
+// used least recently, whose findNext then gives 18.
+void findFirst(std::string_view pattern, uint8_t attributes, SearchRecord& record);
 void findNext(SearchRecord& record);
 uint8_t dosError();
 

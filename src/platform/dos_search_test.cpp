@@ -174,7 +174,8 @@ TEST_F(Search, ReportsWhatIsMissing) {
     dos::findFirst(c.spec, 63, record);
     EXPECT_EQ(dos::dosError(), c.code) << c.spec;
     dos::findNext(record);
-    EXPECT_EQ(dos::dosError(), c.code == 0 ? 18 : 18) << c.spec;  // a lone match, or none
+    // After the lone match, and after a search that found nothing, there are no more files.
+    EXPECT_EQ(dos::dosError(), 18) << c.spec;
   }
   dos::SearchRecord neverStarted;
   dos::findNext(neverStarted);
@@ -240,25 +241,23 @@ TEST_F(Search, SurvivesEntriesComingAndGoingDuringTheListing) {
   }
 }
 
-// The program holds the pattern in capitals; the directory as the user typed it comes first.
-TEST_F(Search, FindsTheDirectoryAsTypedFirst) {
+// The directory as written comes first, then the first that matches ignoring case.
+TEST_F(Search, FindsTheDirectoryAsWrittenFirst) {
   root.write("Dir/x.pas", "");
   root.write("dir/y.pas", "");
   struct Case {
-    const char* typed;
+    const char* pattern;
     const char* found;
   } cases[] = {
       {"dir\\*.pas", "y.pas"},
       {"Dir\\*.pas", "x.pas"},
-      {"DiR\\*.pas", "x.pas"},  // neither as typed nor exact: the first in byte order
-      {"", "x.pas"},
+      {"DIR\\*.PAS", "x.pas"},  // neither exists: the first in byte order
   };
   for (const auto& c : cases) {
     dos::SearchRecord record;
-    std::string typed = *c.typed ? spec(c.typed) : "";
-    dos::findFirst(spec("DIR\\*.PAS"), 33, record, typed);
-    ASSERT_EQ(dos::dosError(), 0) << c.typed;
-    EXPECT_EQ(record.name.view(), c.found) << c.typed;
+    dos::findFirst(spec(c.pattern), 33, record);
+    ASSERT_EQ(dos::dosError(), 0) << c.pattern;
+    EXPECT_EQ(record.name.view(), c.found) << c.pattern;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/short_string.h"
 
 namespace platform {
 
@@ -32,6 +33,12 @@ class Host {
   virtual bool flushScreen(uint8_t& code) = 0;
   // The run is ending: the renderer finishes (transcript rows, terminal attributes reset).
   virtual bool finishScreen(uint8_t& code) = 0;
+
+  // The two questions the command line asks of the file system. Does any entry of any kind
+  // (directories, hidden and system files too) match the pattern?
+  virtual bool anyMatch(std::string_view pattern);
+  // Is there a directory at the root of the file system with this name (letter case ignored)?
+  virtual bool isDirectoryAtRoot(std::string_view name);
 };
 
 // The platform's run-time start-up: installs `host` and the Ctrl-C handling, starts the DOS

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "platform/console.h"
+#include "platform/decimal.h"
 #include "platform/dos_channels.h"
 #include "platform/host.h"
 
@@ -45,9 +46,7 @@ std::string_view runtimeReport(uint8_t code, CheckPlace place, char (&buffer)[40
   constexpr std::string_view head = "Runtime error ";
   std::size_t n = 0;
   for (char c : head) buffer[n++] = c;
-  buffer[n++] = static_cast<char>('0' + code / 100);
-  buffer[n++] = static_cast<char>('0' + code / 10 % 10);
-  buffer[n++] = static_cast<char>('0' + code % 10);
+  n += decimal::writeDecimal(buffer + n, code, 3);
   for (char c : std::string_view(" at ")) buffer[n++] = c;
   auto where = static_cast<uint32_t>(place);
   for (int shift = 28; shift >= 0; shift -= 4) {

@@ -20,12 +20,13 @@ class ShortString {
   constexpr ShortString() = default;
   ShortString(std::string_view text) { assign(text); }  // NOLINT: implicit like Pascal's
   ShortString(const char* text) { assign(std::string_view(text)); }  // NOLINT
+  // Widening is implicit; narrowing into a smaller string, which may cut, is written out.
   template <std::size_t Other>
-  ShortString(const ShortString<Other>& other) {  // NOLINT
+  explicit(Other > Capacity) ShortString(const ShortString<Other>& other) {
     assign(other.view());
   }
   template <std::size_t Other>
-  ShortString& operator=(const ShortString<Other>& other) {
+  requires(Other <= Capacity) ShortString& operator=(const ShortString<Other>& other) {
     assign(other.view());
     return *this;
   }

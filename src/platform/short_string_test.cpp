@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 TEST(ShortString, KeepsOnlyTheBytesThatFit) {
   ShortString<5> s("abcdefgh");
@@ -16,11 +17,15 @@ TEST(ShortString, KeepsOnlyTheBytesThatFit) {
   EXPECT_TRUE(s.full());
 }
 
-TEST(ShortString, AssigningFromALargerCapacityCuts) {
+TEST(ShortString, NarrowingIsWrittenOutAndCuts) {
   String255 long_text(std::string(300, 'q'));
   EXPECT_EQ(long_text.length(), 255u);
-  ShortString<67> directory = long_text;
+  ShortString<67> directory(long_text);
   EXPECT_EQ(directory.length(), 67u);
+  // Narrowing is never implicit; widening is.
+  static_assert(!std::is_convertible_v<String255, ShortString<67>>);
+  static_assert(!std::is_assignable_v<ShortString<67>&, String255>);
+  static_assert(std::is_convertible_v<ShortString<67>, String255>);
 }
 
 TEST(ShortString, JoiningKeepsTheFirst255Bytes) {

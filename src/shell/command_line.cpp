@@ -1,144 +1,123 @@
-// The command line: at most four parameters, in any order and letter case: a source
-// pattern, an optional output name, "/!", "/C" and "/O=" with a device name.
 #include "shell/command_line.h"
 
-#include <sys/stat.h>
+#include <string_view>
 
-#include <string>
-
-#include "devices/printer.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_params.h"
-#include "platform/dos_paths.h"
-#include "shell/driver.h"
-#include "shell/screens.h"
-#include "support/file_helpers.h"
-#include "support/text_helpers.h"
 
 namespace command_line {
 
 namespace {
 
-constexpr int MaxParameters = 4;
+constexpr std::size_t MaxParameters = 4;
 
-std::string source, typedSource;
-std::string output, typedOutput;
-uint8_t condensedMode = 0;
+using Action = CommandLineOutcome::Action;
 
-// The Linux options a user tries first, alone on the command line.
-void readLinuxOption(std::string_view typed) {
-  if (typed == "--help" || typed == "-h") screens::showHelp();
-  if (typed == "--version") screens::showVersion();
+CommandLineOutcome stop(Action action) {
+  CommandLineOutcome outcome;
+  outcome.action = action;
+  return outcome;
 }
 
-std::string capitals(std::string_view typed) {
-  std::string text(typed);
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
+CommandLineOutcome fault(const String255& message) {
+  CommandLineOutcome outcome = stop(Action::ReportError);
+  outcome.error = message;
+  return outcome;
 }
 
-bool isDirectoryAtRoot(std::string_view component, std::string_view typed) {
-  if (component.empty() || component == "." || component == "..") return false;
-  if (component.find('\\') != std::string_view::npos) return false;
-  std::string dosPath = "/", typedPath = "/";
-  dosPath.append(component);
-  typedPath.append(typed);
-  std::string linuxPath;
-  if (dos::resolveExisting(dosPath, linuxPath, typedPath) != 0) return false;
-  struct stat status;
-  return stat(linuxPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+GivenName givenName(std::string_view typed) {
+  GivenName name{std::string(typed), std::string(typed)};
+  for (char& c : name.capitals)
+    c = static_cast<char>(ascii_case::upperCaseLetter(static_cast<uint8_t>(c)));
+  return name;
+}
+
+// What a Linux user tries first, alone on the command line; ShowUsage when it is none of them.
+Action linuxOption(std::string_view parameter) {
+  if (parameter == "--help" || parameter == "-h") return Action::ShowHelp;
+  if (parameter == "--version") return Action::ShowVersion;
+  return Action::ShowUsage;
 }
 
 // On Linux a path may begin with "/": one that holds a second "/" and whose first component is
 // a directory at the root (such as /home/me/src/*.pas or /dev/lp1) is a path. No switch holds a
 // second "/", so only parameters that would be rejected as switches are taken as paths.
-bool isAbsolutePath(std::string_view text, std::string_view typed) {
+bool isAbsolutePath(std::string_view text, platform::Host& host) {
   if (text.empty() || text[0] != '/') return false;
   std::size_t second = text.find('/', 1);
   if (second == std::string_view::npos) return false;
-  return isDirectoryAtRoot(text.substr(1, second - 1), typed.substr(1, second - 1));
+  return host.isDirectoryAtRoot(text.substr(1, second - 1));
 }
 
-void readSwitch(const String255& parameter) {
+// A switch: nothing when it only sets an option, otherwise the outcome that ends the parsing.
+std::optional<CommandLineOutcome> readSwitch(const String255& parameter, ListingOptions& options) {
   std::string_view text = parameter.view();
-  if (text == "/!") {
-    screens::showGeneralInformation();
-  } else if (text == "/C") {
-    condensedMode = 1;
+  if (text == "/!") return stop(Action::ShowInformation);
+  if (text == "/C") {
+    options.condensed = true;
   } else if (text.substr(0, 2) == "/O") {
     std::string_view device = text.substr(2);
     if (device == "=DISPLAY") {
-      printer::setDeviceKind(DeviceKind::Display);
+      options.device = DeviceKind::Display;
     } else if (device == "=EPSON") {
-      printer::setDeviceKind(DeviceKind::Epson);
+      options.device = DeviceKind::Epson;
     } else if (device == "=3812") {
-      printer::setDeviceKind(DeviceKind::Ibm3812);
+      options.device = DeviceKind::Ibm3812;
     } else {
-      driver::reportFatal("Invalid output device - " + parameter);
+      return fault("Invalid output device - " + parameter);
     }
   } else {
-    driver::reportFatal("Invalid parameter - " + parameter);
+    return fault("Invalid parameter - " + parameter);
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-void readCommandLine() {
-  int count = dos::paramCount();
-  if (count < 1) screens::showUsageAndStop();
-  if (count == 1) readLinuxOption(dos::paramText(1));
-  if (count > MaxParameters) driver::reportFatal("Too many parameters");
+std::vector<std::string> programParameters() {
+  std::vector<std::string> parameters;
+  for (int i = 1; i <= dos::paramCount(); ++i) parameters.emplace_back(dos::paramText(i));
+  return parameters;
+}
 
-  source.clear();
-  typedSource.clear();
-  output.clear();
-  typedOutput.clear();
-  condensedMode = 0;
-  printer::setDeviceKind(DeviceKind::Display);
+CommandLineOutcome readCommandLine(const std::vector<std::string>& parameters,
+                                   platform::Host& host) {
+  if (parameters.empty()) return stop(Action::ShowUsage);
+  if (parameters.size() == 1) {
+    if (Action action = linuxOption(parameters[0]); action != Action::ShowUsage)
+      return stop(action);
+  }
+  if (parameters.size() > MaxParameters) return fault("Too many parameters");
 
-  for (int i = 1; i <= count; ++i) {
-    std::string_view typed = dos::paramText(i);
-    std::string name = capitals(typed);
-    if (name.empty() || name[0] != '/' || isAbsolutePath(name, typed)) {
-      if (source.empty()) {
-        source = name;
-        typedSource = typed;
+  CommandLineOutcome outcome = stop(Action::List);
+  ListingOptions& options = outcome.options;
+  for (const std::string& typed : parameters) {
+    GivenName parameter = givenName(typed);
+    if (parameter.empty() || parameter.capitals[0] != '/' ||
+        isAbsolutePath(parameter.typed, host)) {
+      if (options.sourcePattern.empty()) {
+        options.sourcePattern = parameter;
       } else {
-        output = name;
-        typedOutput = typed;
+        options.outputName = parameter;
       }
-    } else {
-      String255 parameter = text_helpers::upperCase(dos::paramStr(i));
-      readSwitch(parameter);
+    } else if (std::optional<CommandLineOutcome> ended =
+                   readSwitch(String255(parameter.capitals), options)) {
+      return *ended;
     }
   }
 
-  if (source.empty()) driver::reportFatal("No source file/s specified");
-  // Appended whole: a pattern that it makes longer than 255 bytes matches nothing.
-  if (source.find('.') == std::string::npos) {
-    source.append(".PAS");
-    typedSource.append(".PAS");
+  GivenName& source = options.sourcePattern;
+  if (source.empty()) return fault("No source file/s specified");
+  // Appended whole: a pattern that this makes longer than 255 bytes matches nothing.
+  if (source.capitals.find('.') == std::string::npos) {
+    source.typed.append(".PAS");
+    source.capitals.append(".PAS");
   }
-  if (!file_helpers::anyMatch(source, typedSource)) driver::reportFatal("No matching files found");
-  bool display = printer::deviceKind() == DeviceKind::Display;
-  if (display && !output.empty()) driver::reportFatal("Cannot specify display output");
-  if (!display && output.empty()) output = typedOutput = "LPT1";
-}
-
-std::string_view sourceSpec() {
-  return source;
-}
-std::string_view typedSourceSpec() {
-  return typedSource;
-}
-std::string_view outputSpec() {
-  return output;
-}
-std::string_view typedOutputSpec() {
-  return typedOutput;
-}
-uint8_t condensed() {
-  return condensedMode;
+  if (!host.anyMatch(source.typed)) return fault("No matching files found");
+  bool display = options.device == DeviceKind::Display;
+  if (display && !options.outputName.empty()) return fault("Cannot specify display output");
+  if (!display && options.outputName.empty()) options.outputName = givenName("LPT1");
+  return outcome;
 }
 
 }  // namespace command_line

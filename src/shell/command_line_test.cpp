@@ -1,239 +1,213 @@
 #include "shell/command_line.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "devices/printer.h"
-#include "shell/driver.h"
-#include "support/beeper.h"
-#include "support/file_helpers.h"
-#include "support/in_process.h"
-#include "support/screen_kit.h"
-#include "support/temp_dir.h"
+#include "platform/memory_host.h"
 
 namespace {
 
-using testing_support::InProcessRun;
-using testing_support::TempDir;
-using testing_support::WorkingDirectory;
+using Action = CommandLineOutcome::Action;
 
-struct Options {
-  std::string source;
-  std::string output;
-  DeviceKind device = DeviceKind::Display;
-  int condensed = 0;
-};
+// Answers the command line's two questions from fixed sets, and notes what it was asked.
+class FileAnswers : public platform::MemoryHost {
+ public:
+  std::set<std::string> matching = {
+      "prog.PAS",  "PROG.PAS",       "*.PAS",          "*.*",     "other.bak",
+      "OTHER.BAK", "WORK.OLD\\PROG", "work.old\\prog", "lib.PAS", "Mixed.Case.pas"};
+  std::set<std::string> rootDirectories = {"home", "dev", "TMP"};
+  std::vector<std::string> asked;
 
-struct Outcome {
-  InProcessRun run;
-  bool returned = false;
-  Options options;
+  bool anyMatch(std::string_view pattern) override {
+    asked.emplace_back(pattern);
+    return matching.count(std::string(pattern)) != 0;
+  }
+  bool isDirectoryAtRoot(std::string_view name) override {
+    for (const std::string& directory : rootDirectories)
+      if (equalLetters(directory, name)) return true;
+    return false;
+  }
 
-  // The text after "Error: " on the screen, or "" when there is no error line.
-  std::string error() const {
-    for (const auto& row : run.rows) {
-      if (row.text.rfind("Error: ", 0) == 0) return row.text.substr(7);
-    }
-    return "";
+ private:
+  static bool equalLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+    return true;
   }
 };
 
-Outcome readParameters(const std::vector<std::string>& parameters) {
-  Outcome outcome;
-  outcome.run = testing_support::runInProcess(parameters, [&outcome] {
-    driver::startModules();
-    command_line::readCommandLine();
-    outcome.returned = true;
-    outcome.options = {std::string(command_line::sourceSpec()),
-                       std::string(command_line::outputSpec()), printer::deviceKind(),
-                       command_line::condensed()};
-  });
-  return outcome;
+CommandLineOutcome parse(const std::vector<std::string>& parameters, FileAnswers& answers) {
+  return command_line::readCommandLine(parameters, answers);
 }
-
-// A directory with a few sources to match.
-class CommandLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_.write("prog.pas", "begin end.\n");
-    directory_.write("other.bak", "x\n");
-    directory_.write("work.old/prog", "begin end.\n");
-    directory_.makeDirectory("lib.pas");
-  }
-  Outcome read(const std::vector<std::string>& parameters) {
-    WorkingDirectory inside(directory_.path());
-    return readParameters(parameters);
-  }
-  TempDir directory_;
-};
 
 struct Accepted {
   std::vector<std::string> parameters;
-  Options options;
+  // The source pattern and the output name as typed and in capitals.
+  std::string sourceTyped, source, outputTyped, output;
+  DeviceKind device;
+  bool condensed;
 };
 
-TEST_F(CommandLine, AcceptedCombinationsFillTheOptions) {
+TEST(CommandLine, AcceptedCombinationsGiveTheOptions) {
   const Accepted cases[] = {
-      {{"prog"}, {"PROG.PAS", "", DeviceKind::Display, 0}},
-      {{"PROG.PAS"}, {"PROG.PAS", "", DeviceKind::Display, 0}},
-      {{"*"}, {"*.PAS", "", DeviceKind::Display, 0}},
-      {{"*.*"}, {"*.*", "", DeviceKind::Display, 0}},
-      {{"other.bak"}, {"OTHER.BAK", "", DeviceKind::Display, 0}},
+      {{"prog"}, "prog.PAS", "PROG.PAS", "", "", DeviceKind::Display, false},
+      {{"PROG.PAS"}, "PROG.PAS", "PROG.PAS", "", "", DeviceKind::Display, false},
+      {{"*"}, "*.PAS", "*.PAS", "", "", DeviceKind::Display, false},
+      {{"*.*"}, "*.*", "*.*", "", "", DeviceKind::Display, false},
+      {{"other.bak"}, "other.bak", "OTHER.BAK", "", "", DeviceKind::Display, false},
       // A period anywhere, also in a directory name, means nothing is appended.
-      {{"work.old\\prog"}, {"WORK.OLD\\PROG", "", DeviceKind::Display, 0}},
-      // A match that is only a directory passes.
-      {{"lib"}, {"LIB.PAS", "", DeviceKind::Display, 0}},
+      {{"work.old\\prog"}, "work.old\\prog", "WORK.OLD\\PROG", "", "", DeviceKind::Display, false},
+      {{"Mixed.Case.pas"}, "Mixed.Case.pas", "MIXED.CASE.PAS", "", "", DeviceKind::Display, false},
       // Lower case everywhere; a printer without an output name prints on LPT1.
-      {{"/c", "/o=epson", "prog"}, {"PROG.PAS", "LPT1", DeviceKind::Epson, 1}},
-      {{"/O=Epson", "prog"}, {"PROG.PAS", "LPT1", DeviceKind::Epson, 0}},
-      {{"prog", "/O=3812", "/C", "/C"}, {"PROG.PAS", "LPT1", DeviceKind::Ibm3812, 1}},
-      {{"/O=DISPLAY", "prog"}, {"PROG.PAS", "", DeviceKind::Display, 0}},
-      {{"prog", "out.lst", "/O=EPSON"}, {"PROG.PAS", "OUT.LST", DeviceKind::Epson, 0}},
+      {{"/c", "/o=epson", "prog"}, "prog.PAS", "PROG.PAS", "LPT1", "LPT1", DeviceKind::Epson, true},
+      {{"/O=Epson", "prog"}, "prog.PAS", "PROG.PAS", "LPT1", "LPT1", DeviceKind::Epson, false},
+      {{"prog", "/O=3812", "/C", "/C"},
+       "prog.PAS",
+       "PROG.PAS",
+       "LPT1",
+       "LPT1",
+       DeviceKind::Ibm3812,
+       true},
+      {{"/O=DISPLAY", "lib"}, "lib.PAS", "LIB.PAS", "", "", DeviceKind::Display, false},
+      {{"prog", "out.lst", "/O=EPSON"},
+       "prog.PAS",
+       "PROG.PAS",
+       "out.lst",
+       "OUT.LST",
+       DeviceKind::Epson,
+       false},
       // The last name is the output; the one before it is dropped.
       {{"prog", "first.lst", "second.lst", "/o=3812"},
-       {"PROG.PAS", "SECOND.LST", DeviceKind::Ibm3812, 0}},
+       "prog.PAS",
+       "PROG.PAS",
+       "second.lst",
+       "SECOND.LST",
+       DeviceKind::Ibm3812,
+       false},
       // A later device switch replaces an earlier one.
-      {{"/O=DISPLAY", "/O=EPSON", "prog", "prn"}, {"PROG.PAS", "PRN", DeviceKind::Epson, 0}},
-      {{"/O=EPSON", "/O=DISPLAY", "prog"}, {"PROG.PAS", "", DeviceKind::Display, 0}},
+      {{"/O=DISPLAY", "/O=EPSON", "prog", "prn"},
+       "prog.PAS",
+       "PROG.PAS",
+       "prn",
+       "PRN",
+       DeviceKind::Epson,
+       false},
+      {{"/O=EPSON", "/O=DISPLAY", "prog"},
+       "prog.PAS",
+       "PROG.PAS",
+       "",
+       "",
+       DeviceKind::Display,
+       false},
       // A dash is no switch.
-      {{"/o=epson", "prog", "-C"}, {"PROG.PAS", "-C", DeviceKind::Epson, 0}},
-      // Bytes of 32 and below separate parameters.
-      {{"prog\x07"}, {"PROG.PAS", "", DeviceKind::Display, 0}},
+      {{"/o=epson", "prog", "-C"}, "prog.PAS", "PROG.PAS", "-C", "-C", DeviceKind::Epson, false},
+      // An absolute path whose first component is a directory at the root is a name.
+      {{"/o=epson", "/home/me/*", "/dev/lp1"},
+       "/home/me/*.PAS",
+       "/HOME/ME/*.PAS",
+       "/dev/lp1",
+       "/DEV/LP1",
+       DeviceKind::Epson,
+       false},
+      // Names are held whole, however long: one too long is refused where it is used.
+      {{"/o=epson", "prog", std::string(300, 'o') + ".Lst"},
+       "prog.PAS",
+       "PROG.PAS",
+       std::string(300, 'o') + ".Lst",
+       std::string(300, 'O') + ".LST",
+       DeviceKind::Epson,
+       false},
+      {{"/tmp/src/prog.pas"},
+       "/tmp/src/prog.pas",
+       "/TMP/SRC/PROG.PAS",
+       "",
+       "",
+       DeviceKind::Display,
+       false},
   };
   for (const Accepted& c : cases) {
     std::string label = ::testing::PrintToString(c.parameters);
-    Outcome outcome = read(c.parameters);
-    ASSERT_TRUE(outcome.returned) << label << " ended with " << outcome.run.status << ": "
-                                  << outcome.error();
-    EXPECT_EQ(outcome.options.source, c.options.source) << label;
-    EXPECT_EQ(outcome.options.output, c.options.output) << label;
-    EXPECT_EQ(outcome.options.device, c.options.device) << label;
-    EXPECT_EQ(outcome.options.condensed, c.options.condensed) << label;
-    EXPECT_TRUE(outcome.run.transcript.empty()) << label << ": " << outcome.run.transcript;
+    FileAnswers answers;
+    answers.matching.insert({"/home/me/*.PAS", "/tmp/src/prog.pas"});
+    CommandLineOutcome outcome = parse(c.parameters, answers);
+    ASSERT_EQ(outcome.action, Action::List) << label << ": " << outcome.error.str();
+    const ListingOptions& options = outcome.options;
+    EXPECT_EQ(options.sourcePattern.typed, c.sourceTyped) << label;
+    EXPECT_EQ(options.sourcePattern.capitals, c.source) << label;
+    EXPECT_EQ(options.outputName.typed, c.outputTyped) << label;
+    EXPECT_EQ(options.outputName.capitals, c.output) << label;
+    EXPECT_EQ(options.device, c.device) << label;
+    EXPECT_EQ(options.condensed, c.condensed) << label;
+    // The existence test searches for the pattern as typed, once.
+    EXPECT_EQ(answers.asked, std::vector<std::string>{c.sourceTyped}) << label;
   }
 }
 
-struct Rejected {
+struct Ended {
   std::vector<std::string> parameters;
-  std::string message;
+  Action action;
+  std::string message;  // for ReportError
 };
 
-TEST_F(CommandLine, EachFaultGivesItsMessageAndTheFirstFaultWins) {
-  const Rejected cases[] = {
-      {{"a", "b", "c", "d", "e"}, "Too many parameters"},
-      {{"/!", "b", "c", "d", "e"}, "Too many parameters"},
-      {{"/X", "/O=LASER", "nofile", "out", "more"}, "Too many parameters"},
-      {{"/O", "prog"}, "Invalid output device - /O"},
-      {{"prog", "/OEPSON"}, "Invalid output device - /OEPSON"},
-      {{"prog", "/o=laser"}, "Invalid output device - /O=LASER"},
-      {{"prog", "/C/O=EPSON"}, "Invalid parameter - /C/O=EPSON"},
-      {{"prog", "/!C"}, "Invalid parameter - /!C"},
-      {{"prog", "/"}, "Invalid parameter - /"},
-      {{"prog", "/x"}, "Invalid parameter - /X"},
+TEST(CommandLine, EachFaultGivesItsMessageAndTheFirstFaultWins) {
+  const Ended cases[] = {
+      {{}, Action::ShowUsage, ""},
+      {{"a", "b", "c", "d", "e"}, Action::ReportError, "Too many parameters"},
+      {{"/!", "b", "c", "d", "e"}, Action::ReportError, "Too many parameters"},
+      {{"/X", "/O=LASER", "nofile", "out", "more"}, Action::ReportError, "Too many parameters"},
+      {{"/O", "prog"}, Action::ReportError, "Invalid output device - /O"},
+      {{"prog", "/OEPSON"}, Action::ReportError, "Invalid output device - /OEPSON"},
+      {{"prog", "/o=laser"}, Action::ReportError, "Invalid output device - /O=LASER"},
+      {{"prog", "/C/O=EPSON"}, Action::ReportError, "Invalid parameter - /C/O=EPSON"},
+      {{"prog", "/!C"}, Action::ReportError, "Invalid parameter - /!C"},
+      {{"prog", "/"}, Action::ReportError, "Invalid parameter - /"},
+      {{"prog", "/x"}, Action::ReportError, "Invalid parameter - /X"},
+      // A second "/" alone does not make a path: the first component must be a directory at
+      // the root.
+      {{"prog", "/nosuchrootdir/x"}, Action::ReportError, "Invalid parameter - /NOSUCHROOTDIR/X"},
+      {{"prog", "/O/EPSON"}, Action::ReportError, "Invalid output device - /O/EPSON"},
+      {{"prog", "//tmp/x"}, Action::ReportError, "Invalid parameter - //TMP/X"},
+      {{"prog", "/tmp"}, Action::ReportError, "Invalid parameter - /TMP"},
       // Faults within the parameters come in their order, before the checks after them.
-      {{"/X", "/O=LASER"}, "Invalid parameter - /X"},
-      {{"/o=laser", "/x"}, "Invalid output device - /O=LASER"},
-      {{"/X", "/!"}, "Invalid parameter - /X"},
-      {{"/Q"}, "Invalid parameter - /Q"},
-      {{"nofile", "/Q"}, "Invalid parameter - /Q"},
-      {{"/O=EPSON"}, "No source file/s specified"},
-      {{"/C", "/O=DISPLAY"}, "No source file/s specified"},
-      {{"nofile"}, "No matching files found"},
-      {{"nofile", "out"}, "No matching files found"},
-      {{"-C"}, "No matching files found"},
-      {{"\x7f\x9c"}, "No matching files found"},
-      {{"prog", "out.lst"}, "Cannot specify display output"},
-      {{"/O=EPSON", "/O=DISPLAY", "prog", "out"}, "Cannot specify display output"},
+      {{"/X", "/O=LASER"}, Action::ReportError, "Invalid parameter - /X"},
+      {{"/o=laser", "/x"}, Action::ReportError, "Invalid output device - /O=LASER"},
+      {{"/X", "/!"}, Action::ReportError, "Invalid parameter - /X"},
+      {{"/Q"}, Action::ReportError, "Invalid parameter - /Q"},
+      {{"nofile", "/Q"}, Action::ReportError, "Invalid parameter - /Q"},
+      {{"/O=EPSON"}, Action::ReportError, "No source file/s specified"},
+      {{"/C", "/O=DISPLAY"}, Action::ReportError, "No source file/s specified"},
+      {{"nofile"}, Action::ReportError, "No matching files found"},
+      {{"nofile", "out"}, Action::ReportError, "No matching files found"},
+      {{"-C"}, Action::ReportError, "No matching files found"},
+      {{"\x7f\x9c"}, Action::ReportError, "No matching files found"},
+      {{"prog", "out.lst"}, Action::ReportError, "Cannot specify display output"},
+      {{"/O=EPSON", "/O=DISPLAY", "prog", "out"},
+       Action::ReportError,
+       "Cannot specify display output"},
+      // The general information ends the parsing before later parameters are looked at.
+      {{"/!"}, Action::ShowInformation, ""},
+      {{"/!", "/X"}, Action::ShowInformation, ""},
+      {{"nofile", "/!", "/O=LASER"}, Action::ShowInformation, ""},
+      {{"/c", "/!"}, Action::ShowInformation, ""},
+      // What a Linux user tries first, alone on the command line; not alone, they are names.
+      {{"--help"}, Action::ShowHelp, ""},
+      {{"-h"}, Action::ShowHelp, ""},
+      {{"--version"}, Action::ShowVersion, ""},
+      {{"--HELP"}, Action::ReportError, "No matching files found"},
+      {{"--help", "/c"}, Action::ReportError, "No matching files found"},
+      {{"-h", "/x"}, Action::ReportError, "Invalid parameter - /X"},
   };
-  for (const Rejected& c : cases) {
+  for (const Ended& c : cases) {
     std::string label = ::testing::PrintToString(c.parameters);
-    Outcome outcome = read(c.parameters);
-    EXPECT_FALSE(outcome.returned) << label;
-    EXPECT_EQ(outcome.run.status, 1) << label;
-    EXPECT_EQ(outcome.error(), c.message) << label;
+    FileAnswers answers;
+    CommandLineOutcome outcome = parse(c.parameters, answers);
+    EXPECT_EQ(outcome.action, c.action) << label;
+    EXPECT_EQ(outcome.error.str(), c.message) << label;
   }
-}
-
-TEST_F(CommandLine, NoParametersShowTheUsageScreenWithoutAnErrorLine) {
-  Outcome outcome = read({});
-  EXPECT_FALSE(outcome.returned);
-  EXPECT_EQ(outcome.run.status, 1);
-  EXPECT_EQ(outcome.error(), "");
-  EXPECT_NE(outcome.run.transcript.find("Usage: quorlix source"), std::string::npos);
-  for (const std::string& event : outcome.run.events)
-    EXPECT_EQ(event.rfind("on ", 0), std::string::npos);
-}
-
-TEST_F(CommandLine, GeneralInformationEndsTheRunBeforeLaterParametersAreLookedAt) {
-  for (const auto& parameters : std::vector<std::vector<std::string>>{
-           {"/!"}, {"/!", "/X"}, {"nofile", "/!", "/O=LASER"}, {"/c", "/!"}}) {
-    Outcome outcome = read(parameters);
-    EXPECT_FALSE(outcome.returned);
-    EXPECT_EQ(outcome.run.status, 0) << ::testing::PrintToString(parameters);
-    EXPECT_NE(outcome.run.transcript.find("- GENERAL INFORMATION -"), std::string::npos);
-    EXPECT_EQ(outcome.error(), "");
-  }
-}
-
-// The names go on in capitals for the messages and as typed for the platform, whole however
-// long, so that a name too long is refused where it is used instead of cut into another.
-TEST_F(CommandLine, KeepsTheNamesAsTypedAndWhole) {
-  std::string longOutput = std::string(300, 'o') + ".Lst";
-  std::vector<std::string> typed;
-  Outcome outcome;
-  outcome.run = testing_support::runInProcess({"Prog", longOutput, "/o=epson"}, [&] {
-    WorkingDirectory inside(directory_.path());
-    driver::startModules();
-    command_line::readCommandLine();
-    outcome.returned = true;
-    typed = {std::string(command_line::sourceSpec()), std::string(command_line::typedSourceSpec()),
-             std::string(command_line::outputSpec()), std::string(command_line::typedOutputSpec())};
-  });
-  ASSERT_TRUE(outcome.returned) << outcome.error();
-  EXPECT_EQ(typed, (std::vector<std::string>{"PROG.PAS", "Prog.PAS", std::string(300, 'O') + ".LST",
-                                             longOutput}));
-}
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
-  return text;
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-TEST_F(CommandLine, AnAbsolutePathIsASpecificationNotASwitch) {
-  std::string root = directory_.path();  // such as /tmp/quorlix-test-XXXXXX
-  ASSERT_EQ(root[0], '/');
-
-  Outcome source = read({root + "/prog"});
-  ASSERT_TRUE(source.returned) << source.error();
-  EXPECT_EQ(source.options.source, upper(root) + "/PROG.PAS");
-
-  Outcome both = read({"/o=epson", root + "/*", "/dev/null"});
-  ASSERT_TRUE(both.returned) << both.error();
-  EXPECT_EQ(both.options.source, upper(root) + "/*.PAS");
-  EXPECT_EQ(both.options.output, "/DEV/NULL");
-
-  // The first component must be a directory at the root: a regular file or nothing there keeps
-  // the parameter a switch.
-  EXPECT_EQ(read({"prog", "/nosuchrootdir/x"}).error(), "Invalid parameter - /NOSUCHROOTDIR/X");
-  if (!isDirectory("/c")) {
-    EXPECT_EQ(read({"prog", "/C/O=EPSON"}).error(), "Invalid parameter - /C/O=EPSON");
-  }
-  if (!isDirectory("/o")) {
-    EXPECT_EQ(read({"prog", "/O/EPSON"}).error(), "Invalid output device - /O/EPSON");
-  }
-  EXPECT_EQ(read({"prog", "//tmp/x"}).error(), "Invalid parameter - //TMP/X");
-  // A single "/" after the name is not enough.
-  EXPECT_EQ(read({"prog", "/tmp"}).error(), "Invalid parameter - /TMP");
 }
 
 }  // namespace

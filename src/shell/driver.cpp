@@ -1,12 +1,13 @@
-// The program's entry point and its one exit for errors it detects itself.
 #include "shell/driver.h"
 
 #include <cstring>
+#include <memory>
 
-#include "devices/device_layer.h"
-#include "devices/printer.h"
+#include "devices/make_device.h"
 #include "engine/listing.h"
+#include "engine/scanner.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/runtime.h"
 #include "shell/command_line.h"
 #include "shell/screens.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr std::string_view ErrorPrefix = "Error: ";
 constexpr std::string_view LineEnd = "\r\n";
 
+using Action = CommandLineOutcome::Action;
+
 }  // namespace
 
 void startModules() {
@@ -28,16 +31,36 @@ void startModules() {
   beeper::initBeeper();
   screen_kit::initScreenKit();
   file_helpers::initFileHelpers();
-  printer::initPrinter();
 }
 
 void runProgram() {
   startModules();
 
-  command_line::readCommandLine();
-  device_layer::openOutput();
-  listing::listAllSources();
-  device_layer::finishOutput();
+  CommandLineOutcome outcome =
+      command_line::readCommandLine(command_line::programParameters(), platform::host());
+  switch (outcome.action) {
+    case Action::ShowUsage:
+      screens::showUsageAndStop();
+    case Action::ShowHelp:
+      screens::showHelp();
+    case Action::ShowVersion:
+      screens::showVersion();
+    case Action::ShowInformation:
+      screens::showGeneralInformation();
+    case Action::ReportError:
+      reportFatal(outcome.error);
+    case Action::List:
+      break;
+  }
+  const ListingOptions& options = outcome.options;
+
+  std::unique_ptr<OutputDevice> device =
+      makeDevice(options.device, {options.outputName, options.sourcePattern, options.condensed});
+  if (std::optional<Fatal> fatal = device->open()) reportFatal(fatal->message);
+  Scanner scanner;
+  if (std::optional<Fatal> fatal = listing::listAllSources(options.sourcePattern, scanner, *device))
+    reportFatal(fatal->message);
+  device->finish();
   runtime::exitProgram(0);
 }
 

@@ -9,11 +9,60 @@
 #include "support/beeper.h"
 #include "support/in_process.h"
 #include "support/screen_kit.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using testing_support::InProcessRun;
 using testing_support::runInProcess;
+using testing_support::runProgramInProcess;
+using testing_support::TempDir;
+using testing_support::WorkingDirectory;
+
+// The text after "Error: " on the screen, or "" when there is no error line.
+std::string errorLine(const InProcessRun& run) {
+  for (const auto& row : run.rows) {
+    if (row.text.rfind("Error: ", 0) == 0) return row.text.substr(7);
+  }
+  return "";
+}
+
+bool beeped(const InProcessRun& run) {
+  for (const std::string& event : run.events)
+    if (event.rfind("on ", 0) == 0) return true;
+  return false;
+}
+
+// The driver acts on each outcome of the command line, on the real file system: the screen, the
+// beep and the status.
+TEST(RunProgram, ActsOnTheCommandLinesOutcome) {
+  TempDir directory;
+  directory.write("prog.pas", "begin end.\n");
+  WorkingDirectory inside(directory.path());
+  struct Case {
+    std::vector<std::string> parameters;
+    int status;
+    std::string error;   // "" for none
+    std::string screen;  // a text the screen shows
+  };
+  const Case cases[] = {
+      {{}, 1, "", "Usage: quorlix source"},
+      {{"/!"}, 0, "", "- GENERAL INFORMATION -"},
+      {{"/c", "/!", "/x"}, 0, "", "- GENERAL INFORMATION -"},
+      {{"/X", "/!"}, 1, "Invalid parameter - /X", "Usage: quorlix source"},
+      {{"nofile"}, 1, "No matching files found", "Usage: quorlix source"},
+      {{"prog", "out"}, 1, "Cannot specify display output", "Usage: quorlix source"},
+      {{"prog"}, 0, "", "Beautifying: prog.pas"},
+  };
+  for (const Case& c : cases) {
+    std::string label = ::testing::PrintToString(c.parameters);
+    InProcessRun run = runProgramInProcess(c.parameters);
+    EXPECT_EQ(run.status, c.status) << label;
+    EXPECT_EQ(errorLine(run), c.error) << label;
+    EXPECT_EQ(beeped(run), !c.error.empty()) << label;
+    EXPECT_NE(run.transcript.find(c.screen), std::string::npos) << label << run.transcript;
+  }
+}
 
 InProcessRun fatalAfter(std::string alreadyOnScreen, std::string message) {
   return runInProcess({}, [=] {

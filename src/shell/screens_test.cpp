@@ -232,8 +232,14 @@ TEST(GeneralInformation, ClearsTheScreenAndFillsRowsOneToTwentyThree) {
   }
   EXPECT_EQ(run.cursorColumn, 1);
   EXPECT_EQ(run.cursorRow, 24);
-  // What stood on the screen before was cleared away.
-  EXPECT_NE(run.transcript.find("left over"), std::string::npos);
+  // What stood on the screen before was cleared away: no row of the screen holds it, and it left
+  // the screen whole, where a transcript keeps it above the information.
+  for (int r = 1; r <= console::screenRows(); ++r)
+    EXPECT_EQ(row(run, r).text.find("left over"), std::string::npos) << "row " << r;
+  bool departed = false;
+  for (std::size_t r = 0; r + 25 < run.rows.size(); ++r)
+    departed = departed || run.rows[r].text == "left over";
+  EXPECT_TRUE(departed) << run.transcript;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// DOS error texts and file helpers: each helper leaves its outcome in LastErrorCode and reports
-// success as a Boolean; the caller builds its message from lastErrorText.
+// File helpers: each gives 0 when it succeeded, otherwise the DOS code, which the caller turns
+// into its message with error_texts::errorText.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +11,12 @@
 
 namespace file_helpers {
 
-String255 errorText(uint8_t code);
-String255 lastErrorText();
-uint8_t lastErrorCode();
-// True on FAILURE: reads ioResult (which clears it) into LastErrorCode.
-bool ioFailed();
 // Names may run to 255 bytes; a longer one is refused whole (3), never cut into another name.
-// `typed` is the name as the user typed it, when the name is held in capitals: directories are
-// found in that spelling first.
-bool anyMatch(std::string_view spec, std::string_view typed = {});
-bool openTextForWriting(dos::TextChannel& channel, std::string_view name,
-                        std::string_view typed = {});
-bool openBytesForReading(dos::ByteFile& file, std::string_view name, uint16_t recordSize,
-                         std::string_view typed = {});
-// The directory part of spec with its trailing separator or colon; empty when there is none.
-String255 directoryPart(std::string_view spec);
+uint8_t openTextForWriting(dos::TextChannel& channel, std::string_view name);
+uint8_t openBytesForReading(dos::ByteFile& file, std::string_view name, uint16_t recordSize);
+// The directory part of path with its trailing separator or colon; empty when there is none.
+String255 directoryPart(std::string_view path);
+// Sources are opened for reading, denying write to others.
 void initFileHelpers();
 
 }  // namespace file_helpers

@@ -49,6 +49,11 @@ void execProgram(const std::string& program, const std::vector<std::string>& arg
 }
 
 ProcessResult runQuorlix(const std::vector<std::string>& arguments, const ProcessOptions& options) {
+  return runProgram(QUORLIX_BINARY, arguments, options);
+}
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options) {
   int outPipe[2], errPipe[2], inPipe[2];
   if (pipe(outPipe) || pipe(errPipe) || pipe(inPipe)) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -68,7 +73,7 @@ ProcessResult runQuorlix(const std::vector<std::string>& arguments, const Proces
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]}) close(fd);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
-    execProgram(QUORLIX_BINARY, arguments);
+    execProgram(program, arguments);
   }
   close(outPipe[1]);
   close(errPipe[1]);

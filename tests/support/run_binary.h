@@ -24,6 +24,8 @@ struct ProcessOptions {
 [[noreturn]] void execProgram(const std::string& program,
                               const std::vector<std::string>& arguments);
 
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options = {});
 ProcessResult runQuorlix(const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});
 

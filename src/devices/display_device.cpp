@@ -1,0 +1,26 @@
+#include "devices/display_device.h"
+
+#include "platform/console.h"
+#include "support/screen_kit.h"
+
+std::optional<Fatal> DisplayDevice::open() {
+  screen_kit::normalColours();
+  console::clearWindow();
+  return std::nullopt;
+}
+
+void DisplayDevice::write(std::string_view text) {
+  console::consoleWrite(text);
+}
+
+void DisplayDevice::emphasisOn() {
+  screen_kit::highVideo();
+}
+
+void DisplayDevice::emphasisOff() {
+  screen_kit::lowVideo();
+}
+
+void DisplayDevice::finish() {
+  screen_kit::lowVideo();
+}

@@ -1,0 +1,14 @@
+// The display as output device: emphasis is high intensity, in the modes without colour.
+#pragma once
+
+#include "devices/output_device.h"
+
+class DisplayDevice final : public OutputDevice {
+ public:
+  std::optional<Fatal> open() override;
+  void write(std::string_view text) override;
+  void emphasisOn() override;
+  void emphasisOff() override;
+  void pageEject() override {}
+  void finish() override;
+};

@@ -1,0 +1,29 @@
+// The one interface through which a listing reaches its device: the display, an Epson-compatible
+// printer or an IBM 3812 Pageprinter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "support/fatal.h"
+
+enum class DeviceKind : uint8_t { Display = 0, Epson = 1, Ibm3812 = 2 };
+
+class OutputDevice {
+ public:
+  virtual ~OutputDevice() = default;
+  // Prepares the device before the listing; a printer that cannot be opened gives the message.
+  virtual std::optional<Fatal> open() = 0;
+  // Listed text, unchanged.
+  virtual void write(std::string_view text) = 0;
+  virtual void emphasisOn() = 0;
+  virtual void emphasisOff() = 0;
+  // Between two source files.
+  virtual void pageEject() = 0;
+  // After the last source file.
+  virtual void finish() = 0;
+  // True when the output goes to the file with this Linux identity, which the listing then
+  // passes over instead of reading what it is writing.
+  virtual bool isOwnOutput(uint64_t /*device*/, uint64_t /*inode*/) const { return false; }
+};

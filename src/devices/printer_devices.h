@@ -1,0 +1,64 @@
+// The two printers as output devices. Both write the listing to the printer channel unchanged,
+// eject a page with a form feed and close the channel at the end; they differ in the stream that
+// prepares the printer and in how emphasis is switched.
+#pragma once
+
+#include "devices/output_device.h"
+#include "devices/printer.h"
+#include "support/given_name.h"
+
+// What a printer needs to know of the run.
+struct PrinterSettings {
+  GivenName outputName;
+  // The output must not be one of the sources the listing reads.
+  GivenName sourcePattern;
+  bool condensed = false;
+};
+
+class PrinterDevice : public OutputDevice {
+ public:
+  explicit PrinterDevice(const PrinterSettings& settings) : settings_(settings) {}
+
+  std::optional<Fatal> open() final;
+  void write(std::string_view text) final { dos::channelWrite(printer_.channel(), text); }
+  void pageEject() final;
+  void finish() final { printer_.close(); }
+  bool isOwnOutput(uint64_t device, uint64_t inode) const final {
+    return printer_.holdsFile(device, inode);
+  }
+
+  const Printer& printer() const { return printer_; }
+
+ protected:
+  // The commands that prepare the printer, once the channel is open.
+  virtual void sendOpenStream(bool condensed) = 0;
+  dos::TextChannel& channel() { return printer_.channel(); }
+
+ private:
+  Fatal openFailure(uint8_t code) const;
+
+  PrinterSettings settings_;
+  Printer printer_;
+};
+
+// Emphasis is double-strike.
+class EpsonDevice final : public PrinterDevice {
+ public:
+  using PrinterDevice::PrinterDevice;
+  void emphasisOn() override;
+  void emphasisOff() override;
+
+ private:
+  void sendOpenStream(bool condensed) override;
+};
+
+// Emphasis switches between two font slots, loaded at the open.
+class PageprinterDevice final : public PrinterDevice {
+ public:
+  using PrinterDevice::PrinterDevice;
+  void emphasisOn() override;
+  void emphasisOff() override;
+
+ private:
+  void sendOpenStream(bool condensed) override;
+};
