@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,20 @@ void execProgram(const std::string& program, const std::vector<std::string>& arg
   argv.push_back(nullptr);
   execv(name.c_str(), argv.data());
   _exit(127);
+}
+
+int startOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& directory, int& terminal, unsigned short columns,
+                    unsigned short rows) {
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = rows;
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+  if (pid == 0) {
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    execProgram(program, arguments);
+  }
+  return pid;
 }
 
 ProcessResult runQuorlix(const std::vector<std::string>& arguments, const ProcessOptions& options) {
