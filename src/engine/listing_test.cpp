@@ -157,7 +157,7 @@ TEST(ListingFaults, FailedReadWhileLookingForAModeDirectiveComesAfterTheFirstBlo
       EpsonDevice epson({named(out), named(source), false});
       ASSERT_FALSE(epson.open().has_value());
       dos::ByteFile& file = scanner.sourceFile();
-      ASSERT_EQ(file_helpers::openBytesForReading(file, String255(source), 1), 0);
+      ASSERT_EQ(file_helpers::openBytesForReading(file, source, 1), 0);
       scanner.startFile(dos::atEndOfFile(file));
       // The platform's read-ahead holds the first block only, and the read after it fails.
       file.readAheadEnd = Scanner::SourceBlockSize;
