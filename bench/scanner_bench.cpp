@@ -1,5 +1,6 @@
 // The scanner alone over the joined corpus, with nothing written: token by token as the
-// scanner's own interface hands them on, and in the pieces that the listing pass writes.
+// scanner's own interface hands them on, and in the pieces that the listing pass writes; by the
+// Turbo Pascal rules, and the pieces by the Free Pascal rules too.
 #include <benchmark/benchmark.h>
 
 #include "bench_corpus.h"
@@ -14,18 +15,19 @@ enum class Way { Tokens, Pieces };
 
 Scanner scanner;
 
-void scan(benchmark::State& state, Way way) {
+void scan(benchmark::State& state, Way way, Dialect dialect = Dialect::TurboPascal) {
   const bench::Corpus& corpus = bench::corpus();
   dos::initDosServices();
   file_helpers::initFileHelpers();
   uint64_t reserved = 0;
   for (auto _ : state) {
     dos::ByteFile& file = scanner.sourceFile();
-    if (file_helpers::openBytesForReading(file, String255(corpus.path), 1) != 0) {
+    if (file_helpers::openBytesForReading(file, corpus.path, 1) != 0) {
       state.SkipWithError("the corpus file does not open");
       return;
     }
     scanner.startFile(dos::atEndOfFile(file));
+    scanner.setDialect(dialect);
     scanner.clearLexicalState();
     scanner.fetchChar();
     reserved = 0;
@@ -60,7 +62,11 @@ void scanTokens(benchmark::State& state) {
 void scanPieces(benchmark::State& state) {
   scan(state, Way::Pieces);
 }
+void scanPiecesFreePascal(benchmark::State& state) {
+  scan(state, Way::Pieces, Dialect::FreePascal);
+}
 BENCHMARK(scanTokens)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(scanPieces)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(scanPiecesFreePascal)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
