@@ -3,7 +3,8 @@
 
 Reads the capture (UTF-8 text with SGR escape sequences) from a file, draws each cell in
 DejaVu Sans Mono on a dark terminal background, bold cells in the bold face and brighter,
-and an underline cursor where the pane's cursor stood.
+and a block cursor (the usual default shape of a terminal's cursor, which quorlix leaves
+alone) where the pane's cursor stood.
 
 Usage: ansi_to_png.py CAPTURE OUTPUT.png COLUMNS ROWS [CURSOR_X CURSOR_Y]
 """
@@ -169,8 +170,12 @@ def draw(screen, columns, rows, cursor, output):
                 pen.text((left, top + 1), char, font=bold if is_bold else regular, fill=fg)
     if cursor is not None:
         x, y = cursor
-        left, top = PADDING + x * cell_w, PADDING + (y + 1) * cell_h
-        pen.rectangle([left, top - 3, left + cell_w - 1, top - 2], fill=FOREGROUND)
+        cells = screen[y] if y < len(screen) else []
+        char, is_bold = cells[x][:2] if x < len(cells) else (" ", False)
+        left, top = PADDING + x * cell_w, PADDING + y * cell_h
+        pen.rectangle([left, top, left + cell_w - 1, top + cell_h - 1], fill=FOREGROUND)
+        if char not in BOX_ARMS and char != " ":
+            pen.text((left, top + 1), char, font=bold if is_bold else regular, fill=BACKGROUND)
     image.save(output)
 
 
