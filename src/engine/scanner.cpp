@@ -1,109 +1,19 @@
 #include "engine/scanner.h"
 
-#include <array>
-#include <bit>
 #include <cstring>
 #include <string_view>
 
 #include "engine/block_bits.h"
 #include "engine/byte_classes.h"
+#include "engine/reserved_words.h"
 
 namespace {
 
 using byte_classes::continuesWord;
 using byte_classes::startsWord;
-using byte_classes::UpperForm;
 
-// ---- Reserved words ------------------------------------------------------------------------
-
-constexpr std::string_view ReservedWordTable[] = {
-    "ABSOLUTE",    "AND",        "ARRAY",     "BEGIN",     "CASE",  "CONST",
-    "CONSTRUCTOR", "DESTRUCTOR", "DO",        "DOWNTO",    "ELSE",  "END",
-    "EXTERNAL",    "FILE",       "FOR",       "FUNCTION",  "IF",    "IMPLEMENTATION",
-    "IN",          "INLINE",     "INTERFACE", "INTERRUPT", "LABEL", "MOD",
-    "NIL",         "NOT",        "OBJECT",    "OF",        "OR",    "PACKED",
-    "PROCEDURE",   "PROGRAM",    "RECORD",    "REPEAT",    "SET",   "SHL",
-    "SHR",         "STRING",     "THEN",      "TO",        "TYPE",  "UNIT",
-    "UNTIL",       "USES",       "VAR",       "VIRTUAL",   "WHILE", "WITH",
-    "XOR",
-};
-constexpr int ReservedWordCount = sizeof ReservedWordTable / sizeof ReservedWordTable[0];
-static_assert(ReservedWordCount == 49);
-
-constexpr std::size_t LongestReservedWord = 14;
-
-// The table's entries grouped by length and first letter, each group in table order, so that a
-// look-up compares only the few entries that can match and finds what a linear search finds.
-struct WordBuckets {
-  // Group of (length, letter): indexes first[length][letter] .. first[length][letter + 1] - 1
-  // of `members`.
-  uint8_t first[LongestReservedWord + 1][27]{};
-  uint8_t members[ReservedWordCount]{};
-};
-
-constexpr WordBuckets Buckets = [] {
-  WordBuckets buckets{};
-  int next = 0;
-  for (std::size_t length = 0; length <= LongestReservedWord; ++length) {
-    for (int letter = 0; letter < 26; ++letter) {
-      buckets.first[length][letter] = static_cast<uint8_t>(next);
-      for (int i = 0; i < ReservedWordCount; ++i) {
-        const std::string_view word = ReservedWordTable[i];
-        if (word.size() == length && word[0] == 'A' + letter)
-          buckets.members[next++] = static_cast<uint8_t>(i);
-      }
-    }
-    buckets.first[length][26] = static_cast<uint8_t>(next);
-  }
-  return buckets;
-}();
-
-// Each entry's bytes packed into two little-endian words, zero beyond its length, so that a
-// look-up compares a whole candidate at once.
-struct PackedWord {
-  uint64_t low, high;
-};
-
-constexpr std::array<PackedWord, ReservedWordCount> PackedWords = [] {
-  std::array<PackedWord, ReservedWordCount> packed{};
-  for (int i = 0; i < ReservedWordCount; ++i) {
-    const std::string_view word = ReservedWordTable[i];
-    for (std::size_t b = 0; b < word.size(); ++b) {
-      uint64_t byte = static_cast<uint8_t>(word[b]);
-      if (b < 8) {
-        packed[i].low |= byte << (8 * b);
-      } else {
-        packed[i].high |= byte << (8 * (b - 8));
-      }
-    }
-  }
-  return packed;
-}();
-
-static_assert(std::endian::native == std::endian::little, "words are packed little-endian");
-
-// Clearing bit 5 makes a-z capital and leaves the other bytes of a word (digits, "_") outside
-// A-Z, so a masked word equals a packed entry exactly when its upper-case form is that entry.
-constexpr uint64_t CapitalMask = 0xDFDF'DFDF'DFDF'DFDFull;
-
-// The bytes of a word of 2 to 14 bytes; `bytes` must have 16 readable bytes.
-inline bool isReservedWord(const uint8_t* bytes, std::size_t length) {
-  if (length < 2 || length > LongestReservedWord) return false;
-  uint8_t initial = UpperForm[bytes[0]];
-  if (initial < 'A' || initial > 'Z') return false;
-  int letter = initial - 'A';
-  int first = Buckets.first[length][letter], end = Buckets.first[length][letter + 1];
-  if (first == end) return false;
-  uint64_t low, high;
-  std::memcpy(&low, bytes, 8);
-  std::memcpy(&high, bytes + 8, 8);
-  low &= CapitalMask & (length >= 8 ? ~0ull : (1ull << (8 * length)) - 1);
-  high &= CapitalMask & (length <= 8 ? 0ull : (1ull << (8 * (length - 8))) - 1);
-  for (int m = first; m < end; ++m) {
-    const PackedWord& word = PackedWords[Buckets.members[m]];
-    if (word.low == low && word.high == high) return true;
-  }
-  return false;
+inline bool isReservedWord(Dialect rules, const uint8_t* bytes, std::size_t length) {
+  return reserved_words::isReserved(rules, bytes, length);
 }
 
 // The lexical state after a byte that follows code.
@@ -114,22 +24,34 @@ void enterFromCode(uint8_t byte, bool& comment, bool& string) {
 
 }  // namespace
 
+// The next block into the buffer; false when the file has ended or the read failed.
+bool Scanner::readNextBlock() {
+  if (ahead_ == Ahead::Held) {
+    ahead_ = Ahead::Nothing;
+    std::memcpy(buffer_, aheadBuffer_, aheadCount_);
+    bufferCount_ = aheadCount_;
+    return true;
+  }
+  if (ahead_ == Ahead::Failed) {
+    ahead_ = Ahead::Nothing;
+    readError_ = aheadError_;
+    return false;
+  }
+  if (dos::atEndOfFile(file_)) return false;
+  dos::readBlock(file_, buffer_, SourceBlockSize, bufferCount_);
+  if (uint8_t code = dos::ioResult(); code != 0) {
+    readError_ = code;
+    return false;
+  }
+  // A file that shrank after the end test delivers nothing: it has ended, and no byte of an
+  // earlier block is handed on again.
+  return bufferCount_ != 0;
+}
+
 inline void Scanner::fetch() {
   if (ended_) return;
   if (bufferPos_ == 0) {
-    if (dos::atEndOfFile(file_)) {
-      ended_ = true;
-      return;
-    }
-    dos::readBlock(file_, buffer_, SourceBlockSize, bufferCount_);
-    if (uint8_t code = dos::ioResult(); code != 0) {
-      readError_ = code;
-      ended_ = true;
-      return;
-    }
-    // A file that shrank after the end test delivers nothing: it has ended, and no byte of an
-    // earlier block is handed on again.
-    if (bufferCount_ == 0) {
+    if (!readNextBlock()) {
       ended_ = true;
       return;
     }
@@ -137,9 +59,13 @@ inline void Scanner::fetch() {
     bits_.build(buffer_, bufferCount_);
   }
   currentChar_ = buffer_[bufferPos_ - 1];
-  if (currentChar_ == '\'' && !commentOpen_) stringOpen_ = !stringOpen_;
-  if ((currentChar_ == '{' || currentChar_ == '}') && !stringOpen_)
-    commentOpen_ = currentChar_ == '{';
+  if (rules_ == Dialect::FreePascal) {
+    free_pascal::step(freePascal_, currentChar_);
+  } else {
+    if (currentChar_ == '\'' && !commentOpen_) stringOpen_ = !stringOpen_;
+    if ((currentChar_ == '{' || currentChar_ == '}') && !stringOpen_)
+      commentOpen_ = currentChar_ == '{';
+  }
   if (++bufferPos_ > bufferCount_) bufferPos_ = 0;
 }
 
@@ -150,6 +76,10 @@ inline void Scanner::collectWord() {
   text_.clear();
   text_.append(currentChar_);
   fetch();
+  continueWord();
+}
+
+inline void Scanner::continueWord() {
   while (continuesWord(currentChar_) && !ended_) {
     if (text_.full()) {
       wordGoesOn_ = true;
@@ -161,13 +91,41 @@ inline void Scanner::collectWord() {
 }
 
 void Scanner::classifyWord() {
-  if (isReservedWord(text_.bytes(), text_.length())) latestClass_ = TokenClass::Reserved;
+  if (isReservedWord(rules_, text_.bytes(), text_.length())) latestClass_ = TokenClass::Reserved;
+}
+
+// The next token under Free Pascal's rules, when it is not a single byte; false when it is.
+bool Scanner::nextFreePascalWord() {
+  if (freePascal_.mode != free_pascal::Mode::Code) return false;
+  switch (freePascal_.mark) {
+    case free_pascal::Mark::Word:
+      collectWord();
+      classifyWord();
+      return true;
+    case free_pascal::Mark::EscapedWord:
+      collectWord();
+      return true;
+    case free_pascal::Mark::Exponent:
+      // An "e" after a number's digits: a word when a letter or "_" follows, else one byte.
+      text_.clear();
+      text_.append(currentChar_);
+      fetch();
+      if (ended_ || freePascal_.mode != free_pascal::Mode::Code ||
+          freePascal_.mark != free_pascal::Mark::Word)
+        return true;
+      continueWord();
+      classifyWord();
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Makes buffer[at] the current byte, as fetching it would, with the lexical state after it.
 void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
   currentChar_ = buffer_[at];
   bufferPos_ = at + 1 == bufferCount_ ? 0 : static_cast<uint16_t>(at + 2);
+  if (rules_ == Dialect::FreePascal) return;  // free_pascal::gather has moved their state
   commentOpen_ = comment;
   stringOpen_ = string;
 }
@@ -176,9 +134,21 @@ void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
 // current block, or takes one reserved word. It stops at the block's last byte, which only
 // nextToken hands on, so that the next block is read exactly when nextToken would read it.
 // Returns false when it gathered nothing: the next token is then left to nextToken.
+// The same under the Free Pascal rules.
+bool Scanner::gatherFreePascal(std::size_t start, std::size_t last) {
+  bool reserved;
+  std::size_t at = free_pascal::gather(buffer_, bits_, start, last, freePascal_, reserved);
+  if (at == start) return false;
+  piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), at - start);
+  latestClass_ = reserved ? TokenClass::Reserved : TokenClass::Plain;
+  becomeCurrent(at, false, false);
+  return true;
+}
+
 bool Scanner::gatherInBlock() {
   const std::size_t last = bufferCount_ - 1u;  // the block's last byte
   const std::size_t start = bufferPos_ - 2u;   // the current byte
+  if (rules_ == Dialect::FreePascal) return gatherFreePascal(start, last);
   std::size_t at = start;
   bool comment = commentOpen_, string = stringOpen_;
   while (at < last) {
@@ -197,7 +167,7 @@ bool Scanner::gatherInBlock() {
       std::size_t end = bits_.firstNonWord(at + 1);
       // A word that may go on in the next block, or a long one, is nextToken's.
       if (end > last || end - at > String255::capacity) break;
-      if (isReservedWord(buffer_ + at, end - at)) {
+      if (isReservedWord(Dialect::TurboPascal, buffer_ + at, end - at)) {
         if (at > start) break;  // the plain bytes before it come first
         piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + at), end - at);
         latestClass_ = TokenClass::Reserved;
@@ -227,11 +197,41 @@ void Scanner::startFile(bool endedAlready) {
   ended_ = endedAlready;
   wordGoesOn_ = false;
   readError_ = 0;
+  rules_ = Dialect::TurboPascal;
+  ahead_ = Ahead::Nothing;
+}
+
+bool Scanner::lookForModeDirective() {
+  // The first block is read as the first fetch would read it, and the second after it; their
+  // bytes are then handed on as if read when needed.
+  if (ended_ || bufferPos_ != 0) return false;
+  if (!readNextBlock()) {
+    ended_ = true;
+    return false;
+  }
+  bufferPos_ = 1;
+  bits_.build(buffer_, bufferCount_);
+  uint8_t look[dialect::ModeLookLength];
+  std::size_t count = bufferCount_;
+  std::memcpy(look, buffer_, count);
+  if (bufferCount_ == SourceBlockSize && !dos::atEndOfFile(file_)) {
+    dos::readBlock(file_, aheadBuffer_, SourceBlockSize, aheadCount_);
+    if (uint8_t code = dos::ioResult(); code != 0) {
+      ahead_ = Ahead::Failed;
+      aheadError_ = code;
+    } else if (aheadCount_ != 0) {
+      ahead_ = Ahead::Held;
+      std::memcpy(look + count, aheadBuffer_, aheadCount_);
+      count += aheadCount_;
+    }
+  }
+  return dialect::holdsModeDirective(look, count);
 }
 
 void Scanner::clearLexicalState() {
   stringOpen_ = false;
   commentOpen_ = false;
+  freePascal_ = free_pascal::State{};
 }
 
 void Scanner::nextToken() {
@@ -246,7 +246,9 @@ void Scanner::nextToken() {
     collectWord();
     return;
   }
-  if (!stringOpen_ && !commentOpen_ && startsWord(currentChar_)) {
+  if (rules_ == Dialect::FreePascal) {
+    if (nextFreePascalWord()) return;
+  } else if (!stringOpen_ && !commentOpen_ && startsWord(currentChar_)) {
     collectWord();
     classifyWord();
     return;
