@@ -151,6 +151,8 @@ void Carriage::put(char32_t codePoint, const CharStyle& style, int columns) {
       baseline = top + BaselineShare * height + (style.script < 0 ? height : 0);
     }
     double x = leftEdge_ + (columns == 0 ? std::max(0.0, x_ - style.width) : x_);
+    lowestTop_ = std::max(lowestTop_, top);
+    lowestBottom_ = std::max(lowestBottom_, baseline + (1 - BaselineShare) * height);
     page_.glyphs.push_back(Glyph{codePoint, static_cast<float>(x), static_cast<float>(baseline),
                                  static_cast<float>(style.width), static_cast<float>(height),
                                  style.face, style.oblique});
@@ -165,6 +167,10 @@ void Carriage::newPage() {
   page_.heightPoints = unitsToPoints(pageLength_);
   if (feed_ == Feed::CutSheets)
     page_.heightPoints = std::max(page_.heightPoints, paper_.lengthPoints);
+  // Lines printed lower than a page length set afterwards stay on their page.
+  if (lowestTop_ >= page_.heightPoints)
+    page_.heightPoints = std::min(lowestBottom_, unitsToPoints(LongestPage));
+  lowestTop_ = lowestBottom_ = 0;
   sink_.finishPage(page_);
   page_.glyphs.clear();
   ++pages_;

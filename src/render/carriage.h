@@ -98,6 +98,9 @@ class Carriage {
   Page page_;
   int pages_ = 0;
   std::size_t leftOut_ = 0;
+  // The lowest top and bottom of a character's cell on the page, in points.
+  double lowestTop_ = 0;
+  double lowestBottom_ = 0;
 
   double x_ = 0;         // points from the left margin
   VerticalUnits y_ = 0;  // from the sheet's top edge

@@ -223,6 +223,13 @@ TEST(EpsonStream, PagesFollowLengthSpacingAndSkip) {
   ASSERT_EQ(r.pages.size(), 2u);
   EXPECT_EQ(r.glyph(0, 1).codePoint, U'y');
   EXPECT_NEAR(r.glyph(0, 1).baseline, 0.8 * Height, 0.01);
+
+  // A page length set shorter than the lines already printed keeps them on their page.
+  Rendered shortened = render(lines(20) + esc({'C', 0, 2}) + "x\ny");
+  ASSERT_EQ(shortened.pages.size(), 2u);
+  EXPECT_NEAR(shortened.pages[0].heightPoints, 20 * 12 + Height, 0.01);
+  EXPECT_NEAR(shortened.pages[1].heightPoints, 144, 0.01);
+  EXPECT_NEAR(shortened.glyph(0, 1).baseline, 21 * 12 - 144 + 0.8 * Height, 0.01);
 }
 
 // The top of a character's cell (its baseline less 0.8 of its height), in points from the page's
