@@ -12,6 +12,11 @@ namespace block_bits {
 
 namespace {
 
+// The classes of 16 bytes, one bit per byte in each.
+struct Sixteen {
+  uint32_t bits[ClassCount];
+};
+
 #if defined(__SSE2__)
 // Bytes x with lowest <= x < lowest + span, taken unsigned, as one bit each.
 inline __m128i inRange(__m128i bytes, char lowest, int span) {
@@ -20,25 +25,35 @@ inline __m128i inRange(__m128i bytes, char lowest, int span) {
   return _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(span ^ 0x80)));
 }
 
-void buildSixteen(const uint8_t* bytes, uint32_t& word, uint32_t& special) {
+Sixteen buildSixteen(const uint8_t* bytes) {
   __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   __m128i letter = inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 26);
   __m128i digit = inRange(b, '0', 10);
   __m128i underscore = _mm_cmpeq_epi8(b, _mm_set1_epi8('_'));
   __m128i brace = _mm_cmpeq_epi8(b, _mm_set1_epi8('{'));
+  __m128i close = _mm_cmpeq_epi8(b, _mm_set1_epi8('}'));
   __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('\''));
-  word = static_cast<uint32_t>(
+  Sixteen s;
+  s.bits[WordByte] = static_cast<uint32_t>(
       _mm_movemask_epi8(_mm_or_si128(letter, _mm_or_si128(digit, underscore))));
-  special =
-      static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(letter, _mm_or_si128(brace, quote))));
+  s.bits[Letter] = static_cast<uint32_t>(_mm_movemask_epi8(letter));
+  s.bits[Opener] = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(brace, quote)));
+  s.bits[BraceClose] = static_cast<uint32_t>(_mm_movemask_epi8(close));
+  s.bits[Quote] = static_cast<uint32_t>(_mm_movemask_epi8(quote));
+  return s;
 }
 #else
-void buildSixteen(const uint8_t* bytes, uint32_t& word, uint32_t& special) {
-  word = special = 0;
+Sixteen buildSixteen(const uint8_t* bytes) {
+  Sixteen s{};
   for (int i = 0; i < 16; ++i) {
-    if (byte_classes::continuesWord(bytes[i])) word |= 1u << i;
-    if (byte_classes::specialInCode(bytes[i])) special |= 1u << i;
+    uint8_t b = bytes[i];
+    if (byte_classes::continuesWord(b)) s.bits[WordByte] |= 1u << i;
+    if (byte_classes::startsWord(b)) s.bits[Letter] |= 1u << i;
+    if (b == '{' || b == '\'') s.bits[Opener] |= 1u << i;
+    if (b == '}') s.bits[BraceClose] |= 1u << i;
+    if (b == '\'') s.bits[Quote] |= 1u << i;
   }
+  return s;
 }
 #endif
 
@@ -51,11 +66,14 @@ __attribute__((target("avx2"))) inline __m256i inRangeWide(__m256i bytes, char l
   return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(span ^ 0x80)), flipped);
 }
 
+__attribute__((target("avx2"))) inline uint64_t bitsOf(__m256i lanes) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(lanes));
+}
+
 __attribute__((target("avx2"))) void buildWideWords(const uint8_t* block, std::size_t count,
-                                                    std::size_t words, uint64_t* wordBits,
-                                                    uint64_t* specialBits) {
+                                                    std::size_t words, uint64_t (*bits)[Words]) {
   for (std::size_t w = 0; w < words; ++w) {
-    uint64_t word = 0, special = 0;
+    uint64_t found[ClassCount] = {};
     for (std::size_t part = 0; part < 2; ++part) {
       std::size_t at = w * 64 + part * 32;
       if (at >= count) break;
@@ -64,16 +82,17 @@ __attribute__((target("avx2"))) void buildWideWords(const uint8_t* block, std::s
       __m256i digit = inRangeWide(b, '0', 10);
       __m256i underscore = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('_'));
       __m256i brace = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('{'));
+      __m256i close = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('}'));
       __m256i quote = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('\''));
-      uint32_t partWord = static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore))));
-      uint32_t partSpecial = static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_or_si256(letter, _mm256_or_si256(brace, quote))));
-      word |= static_cast<uint64_t>(partWord) << (part * 32);
-      special |= static_cast<uint64_t>(partSpecial) << (part * 32);
+      unsigned shift = static_cast<unsigned>(part * 32);
+      found[WordByte] |= bitsOf(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore)))
+                         << shift;
+      found[Letter] |= bitsOf(letter) << shift;
+      found[Opener] |= bitsOf(_mm256_or_si256(brace, quote)) << shift;
+      found[BraceClose] |= bitsOf(close) << shift;
+      found[Quote] |= bitsOf(quote) << shift;
     }
-    wordBits[w] = word;
-    specialBits[w] = special;
+    for (int c = 0; c < ClassCount; ++c) bits[c][w] = found[c];
   }
 }
 
@@ -90,31 +109,31 @@ bool hasAvx2() {
 
 void BlockBits::buildNarrowWords(const uint8_t* block, std::size_t count, std::size_t words) {
   for (std::size_t w = 0; w < words; ++w) {
-    uint64_t word = 0, special = 0;
+    uint64_t found[ClassCount] = {};
     for (std::size_t part = 0; part < 4; ++part) {
       std::size_t at = w * 64 + part * 16;
       if (at >= count) break;
-      uint32_t partWord, partSpecial;
-      buildSixteen(block + at, partWord, partSpecial);
-      word |= static_cast<uint64_t>(partWord) << (part * 16);
-      special |= static_cast<uint64_t>(partSpecial) << (part * 16);
+      Sixteen s = buildSixteen(block + at);
+      for (int c = 0; c < ClassCount; ++c)
+        found[c] |= static_cast<uint64_t>(s.bits[c]) << (part * 16);
     }
-    wordBits_[w] = word;
-    specialBits_[w] = special;
+    for (int c = 0; c < ClassCount; ++c) bits_[c][w] = found[c];
   }
 }
 
-// The bytes read past the block's end belong to no word; the words after the block are clear.
+// The bytes read past the block's end are of no class; the words after the block are clear.
 void BlockBits::clearAfter(std::size_t count, std::size_t words) {
-  if (count % 64 != 0) wordBits_[words - 1] &= (uint64_t{1} << (count % 64)) - 1;
-  for (std::size_t w = words; w < Words; ++w) wordBits_[w] = specialBits_[w] = 0;
+  for (int c = 0; c < ClassCount; ++c) {
+    if (count % 64 != 0) bits_[c][words - 1] &= (uint64_t{1} << (count % 64)) - 1;
+    for (std::size_t w = words; w < Words; ++w) bits_[c][w] = 0;
+  }
 }
 
 void BlockBits::build(const uint8_t* block, std::size_t count) {
   std::size_t words = (count + 63) / 64;
 #if defined(__x86_64__)
   if (hasAvx2()) {
-    buildWideWords(block, count, words, wordBits_, specialBits_);
+    buildWideWords(block, count, words, bits_);
     clearAfter(count, words);
     return;
   }

@@ -9,19 +9,19 @@
 namespace {
 
 struct Bits {
-  uint64_t word[block_bits::Words];
-  uint64_t special[block_bits::Words];
+  uint64_t bits[block_bits::ClassCount][block_bits::Words];
 };
 
-// The bits as the scanner may rely on them: special bits only below the block's end.
+// The bits as the scanner may rely on them: only those below the block's end.
 Bits bitsOf(const block_bits::BlockBits& built, std::size_t count) {
   Bits bits;
-  for (std::size_t w = 0; w < block_bits::Words; ++w) {
-    bits.word[w] = built.wordBits()[w];
-    uint64_t below = w * 64 >= count        ? 0
-                     : count - w * 64 >= 64 ? ~uint64_t{0}
-                                            : (uint64_t{1} << (count % 64)) - 1;
-    bits.special[w] = built.specialBits()[w] & below;
+  for (int c = 0; c < block_bits::ClassCount; ++c) {
+    for (std::size_t w = 0; w < block_bits::Words; ++w) {
+      uint64_t below = w * 64 >= count        ? 0
+                       : count - w * 64 >= 64 ? ~uint64_t{0}
+                                              : (uint64_t{1} << (count % 64)) - 1;
+      bits.bits[c][w] = built.bits(static_cast<block_bits::Class>(c))[w] & below;
+    }
   }
   return bits;
 }
@@ -37,10 +37,9 @@ TEST(BlockBits, NarrowAndWideAgree) {
     Bits wide = bitsOf(built, count);
     built.buildNarrow(block, count);
     Bits narrow = bitsOf(built, count);
-    for (std::size_t w = 0; w < block_bits::Words; ++w) {
-      ASSERT_EQ(wide.word[w], narrow.word[w]) << count << " word " << w;
-      ASSERT_EQ(wide.special[w], narrow.special[w]) << count << " word " << w;
-    }
+    for (int c = 0; c < block_bits::ClassCount; ++c)
+      for (std::size_t w = 0; w < block_bits::Words; ++w)
+        ASSERT_EQ(wide.bits[c][w], narrow.bits[c][w]) << count << " class " << c << " word " << w;
   }
 }
 

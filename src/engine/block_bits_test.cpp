@@ -9,8 +9,25 @@
 
 namespace {
 
-// The bits agree with the byte tables for every start, limit and block length, stale bytes past
-// the block's end included.
+bool isOfClass(block_bits::Class c, uint8_t b) {
+  switch (c) {
+    case block_bits::WordByte:
+      return byte_classes::continuesWord(b);
+    case block_bits::Letter:
+      return byte_classes::startsWord(b);
+    case block_bits::Opener:
+      return b == '{' || b == '\'';
+    case block_bits::BraceClose:
+      return b == '}';
+    case block_bits::Quote:
+      return b == '\'';
+    default:
+      return false;
+  }
+}
+
+// The bits agree with the byte tables for every start, limit, class and block length, stale
+// bytes past the block's end included.
 TEST(BlockBits, AgreeWithTheByteClasses) {
   static uint8_t block[block_bits::MaxBlock + 16];
   static block_bits::BlockBits bits;
@@ -27,9 +44,12 @@ TEST(BlockBits, AgreeWithTheByteClasses) {
       while (end < count && byte_classes::continuesWord(block[end])) ++end;
       ASSERT_EQ(bits.firstNonWord(from), end) << count << " " << from;
       std::size_t limit = from + random() % (count - from + 1);
-      std::size_t special = from;
-      while (special < limit && !byte_classes::specialInCode(block[special])) ++special;
-      ASSERT_EQ(bits.firstSpecial(from, limit), special) << count << " " << from;
+      for (int c = 0; c < block_bits::ClassCount; ++c) {
+        auto cls = static_cast<block_bits::Class>(c);
+        std::size_t found = from;
+        while (found < limit && !isOfClass(cls, block[found])) ++found;
+        ASSERT_EQ(bits.first(cls, from, limit), found) << count << " " << from << " class " << c;
+      }
     }
   }
 }

@@ -7,12 +7,12 @@
 
 #include "engine/block_bits.h"
 #include "engine/byte_classes.h"
+#include "engine/reserved_hash.h"
 
 namespace {
 
 using byte_classes::continuesWord;
 using byte_classes::startsWord;
-using byte_classes::UpperForm;
 
 // ---- Reserved words ------------------------------------------------------------------------
 
@@ -27,89 +27,20 @@ constexpr std::string_view ReservedWordTable[] = {
     "UNTIL",       "USES",       "VAR",       "VIRTUAL",   "WHILE", "WITH",
     "XOR",
 };
-constexpr int ReservedWordCount = sizeof ReservedWordTable / sizeof ReservedWordTable[0];
-static_assert(ReservedWordCount == 49);
+static_assert(std::size(ReservedWordTable) == 49);
 
-constexpr std::size_t LongestReservedWord = 14;
+constexpr reserved_hash::WordSet<std::size(ReservedWordTable)> ReservedWords(ReservedWordTable);
+static_assert(ReservedWords.perfect());
+static_assert([] {
+  for (std::string_view word : ReservedWordTable)
+    if (!ReservedWords.containsWord(word)) return false;
+  return !ReservedWords.containsWord("BEGINS") && !ReservedWords.containsWord("CONSTRUCTORS") &&
+         !ReservedWords.containsWord("INTERFAC");
+}());
 
-// The table's entries grouped by length and first letter, each group in table order, so that a
-// look-up compares only the few entries that can match and finds what a linear search finds.
-struct WordBuckets {
-  // Group of (length, letter): indexes first[length][letter] .. first[length][letter + 1] - 1
-  // of `members`.
-  uint8_t first[LongestReservedWord + 1][27]{};
-  uint8_t members[ReservedWordCount]{};
-};
-
-constexpr WordBuckets Buckets = [] {
-  WordBuckets buckets{};
-  int next = 0;
-  for (std::size_t length = 0; length <= LongestReservedWord; ++length) {
-    for (int letter = 0; letter < 26; ++letter) {
-      buckets.first[length][letter] = static_cast<uint8_t>(next);
-      for (int i = 0; i < ReservedWordCount; ++i) {
-        const std::string_view word = ReservedWordTable[i];
-        if (word.size() == length && word[0] == 'A' + letter)
-          buckets.members[next++] = static_cast<uint8_t>(i);
-      }
-    }
-    buckets.first[length][26] = static_cast<uint8_t>(next);
-  }
-  return buckets;
-}();
-
-// Each entry's bytes packed into two little-endian words, zero beyond its length, so that a
-// look-up compares a whole candidate at once.
-struct PackedWord {
-  uint64_t low, high;
-};
-
-constexpr std::array<PackedWord, ReservedWordCount> PackedWords = [] {
-  std::array<PackedWord, ReservedWordCount> packed{};
-  for (int i = 0; i < ReservedWordCount; ++i) {
-    const std::string_view word = ReservedWordTable[i];
-    for (std::size_t b = 0; b < word.size(); ++b) {
-      uint64_t byte = static_cast<uint8_t>(word[b]);
-      if (b < 8) {
-        packed[i].low |= byte << (8 * b);
-      } else {
-        packed[i].high |= byte << (8 * (b - 8));
-      }
-    }
-  }
-  return packed;
-}();
-
-static_assert(std::endian::native == std::endian::little, "words are packed little-endian");
-
-// Clearing bit 5 makes a-z capital and leaves the other bytes of a word (digits, "_") outside
-// A-Z, so a masked word equals a packed entry exactly when its upper-case form is that entry.
-constexpr uint64_t CapitalMask = 0xDFDF'DFDF'DFDF'DFDFull;
-
-// The bytes of a word of 2 to 14 bytes; `bytes` must have 16 readable bytes.
+// The bytes of a word; `bytes` must have 16 readable bytes.
 inline bool isReservedWord(const uint8_t* bytes, std::size_t length) {
-  if (length < 2 || length > LongestReservedWord) return false;
-  uint8_t initial = UpperForm[bytes[0]];
-  if (initial < 'A' || initial > 'Z') return false;
-  int letter = initial - 'A';
-  int first = Buckets.first[length][letter], end = Buckets.first[length][letter + 1];
-  if (first == end) return false;
-  uint64_t low, high;
-  std::memcpy(&low, bytes, 8);
-  std::memcpy(&high, bytes + 8, 8);
-  low &= CapitalMask & (length >= 8 ? ~0ull : (1ull << (8 * length)) - 1);
-  high &= CapitalMask & (length <= 8 ? 0ull : (1ull << (8 * (length - 8))) - 1);
-  for (int m = first; m < end; ++m) {
-    const PackedWord& word = PackedWords[Buckets.members[m]];
-    if (word.low == low && word.high == high) return true;
-  }
-  return false;
-}
-
-// The lexical state after a byte that follows code.
-void enterFromCode(uint8_t byte, bool& comment, bool& string) {
-  if (byte == '{') comment = true;
-  if (byte == '\'') string = true;
+  return ReservedWords.contains(bytes, length);
 }
 
 }  // namespace
@@ -172,53 +103,66 @@ void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
   stringOpen_ = string;
 }
 
-// Gathers, from the current byte on, the bytes of consecutive plain tokens that lie wholly in the
-// current block, or takes one reserved word. It stops at the block's last byte, which only
-// nextToken hands on, so that the next block is read exactly when nextToken would read it.
-// Returns false when it gathered nothing: the next token is then left to nextToken.
+// Gathers, from the current byte on, the bytes of the tokens that lie wholly in the current
+// block, with the reserved words among them as spans. It stops at the block's last byte, which
+// only nextToken hands on, so that the next block is read exactly when nextToken would read it,
+// and before a word that reaches that byte. Returns false when it gathered nothing: the next
+// token is then left to nextToken.
 bool Scanner::gatherInBlock() {
+  using block_bits::BraceClose;
+  using block_bits::Letter;
+  using block_bits::Opener;
+  using block_bits::Quote;
   const std::size_t last = bufferCount_ - 1u;  // the block's last byte
   const std::size_t start = bufferPos_ - 2u;   // the current byte
-  std::size_t at = start;
+  std::size_t spans = 0;
+  std::size_t stop = last;
+  // `at`: the first byte not yet gathered; `comment` and `string`: the state before it.
+  // The current byte has been fetched: the state is the one after it. Unless it begins a word,
+  // it is a token of its own, and gathering goes on after it.
   bool comment = commentOpen_, string = stringOpen_;
-  while (at < last) {
-    std::size_t next;
+  std::size_t at = !comment && !string && startsWord(buffer_[start]) ? start : start + 1;
+  for (;;) {
     if (comment || string) {
       // Every byte up to the one that closes is a token of its own and changes nothing.
-      const uint8_t closer = comment ? '}' : '\'';
-      const void* found = std::memchr(buffer_ + at + 1, closer, last - at);
-      if (found == nullptr) {
-        at = last;
-        break;
-      }
-      next = static_cast<const uint8_t*>(found) - buffer_;
+      std::size_t closer = bits_.first(comment ? BraceClose : Quote, at, last);
+      if (closer == last) break;  // still open before the last byte
       comment = string = false;
-    } else if (startsWord(buffer_[at])) {
-      std::size_t end = bits_.firstNonWord(at + 1);
-      // A word that may go on in the next block, or a long one, is nextToken's.
-      if (end > last || end - at > String255::capacity) break;
-      if (isReservedWord(buffer_ + at, end - at)) {
-        if (at > start) break;  // the plain bytes before it come first
-        piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + at), end - at);
-        latestClass_ = TokenClass::Reserved;
-        enterFromCode(buffer_[end], comment, string);
-        becomeCurrent(end, comment, string);
-        return true;
-      }
-      // The bytes after the word up to the next special one are single bytes of code.
-      next = bits_.firstSpecial(end, last);
-      enterFromCode(buffer_[next], comment, string);
-    } else {
-      // A single byte of code, and the bytes after it that begin nothing either.
-      next = bits_.firstSpecial(at + 1, last);
-      enterFromCode(buffer_[next], comment, string);
+      at = closer + 1;
     }
-    at = next;
+    // Code up to the next byte that opens a comment or a string: its words, and the single
+    // bytes between them.
+    const std::size_t codeEnd = bits_.first(Opener, at, last);
+    for (std::size_t word = bits_.first(Letter, at, codeEnd); word < codeEnd;
+         word = bits_.first(Letter, at, codeEnd)) {
+      std::size_t end = bits_.firstNonWord(word + 1);
+      if (end > last) {  // the word may go on in the next block: it is nextToken's
+        stop = word;
+        goto gathered;
+      }
+      // Every word is tested and written down; only a reserved one keeps its place.
+      spans_[spans] = {static_cast<uint16_t>(word - start), static_cast<uint16_t>(end - word)};
+      spans += isReservedWord(buffer_ + word, end - word);
+      at = end;
+    }
+    if (codeEnd == last) break;
+    comment = buffer_[codeEnd] == '{';
+    string = !comment;
+    at = codeEnd + 1;
   }
-  if (at == start) return false;
-  piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), at - start);
+  // The last byte: its state is the one after it, as fetching it would leave it.
+  if (!comment && buffer_[last] == '\'') {
+    string = !string;
+  } else if (!string && (buffer_[last] == '{' || buffer_[last] == '}')) {
+    comment = buffer_[last] == '{';
+  }
+gathered:
+  if (stop == start) return false;
+  piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), stop - start);
+  spanCount_ = spans;
   latestClass_ = TokenClass::Plain;
-  becomeCurrent(at, comment, string);
+  // A word's first letter leaves the state as it was: code.
+  becomeCurrent(stop, stop == last && comment, stop == last && string);
   return true;
 }
 
@@ -260,4 +204,5 @@ void Scanner::nextPiece() {
   if (!ended_ && !wordGoesOn_ && bufferPos_ != 0 && gatherInBlock()) return;
   nextToken();
   piece_ = text_.view();
+  spanCount_ = 0;
 }

@@ -3,9 +3,11 @@
 // run, one file after another.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "devices/output_device.h"
 #include "engine/block_bits.h"
 #include "platform/dos_files.h"
 #include "platform/short_string.h"
@@ -26,13 +28,16 @@ class Scanner {
   // bytes loses nothing: it comes as Plain tokens of at most 255 bytes each, never Reserved.
   void nextToken();
 
-  // The listing's way through a file: each piece is either a run of consecutive Plain tokens
-  // joined (tokenClass Plain), one Reserved token, or EndOfSource. Writing the pieces one after
-  // another, each Reserved one between emphasis requests, gives exactly what writing every token
-  // of nextToken gives, with the same block reads at the same points, in fewer output statements.
-  // pieceText stays valid until the next call.
+  // The listing's way through a file: each piece is either a run of consecutive tokens joined
+  // (tokenClass Plain), the reserved words among them given as spans, or one Reserved token, or
+  // EndOfSource. Writing the pieces one after another, each span and each Reserved piece
+  // between emphasis requests, gives exactly what writing every token of nextToken gives, with
+  // the same block reads at the same points, in fewer output statements. pieceText and
+  // pieceSpans stay valid until the next call; a span of a short word has 16 readable bytes.
   void nextPiece();
   std::string_view pieceText() const { return piece_; }
+  const EmphasisedSpan* pieceSpans() const { return spans_; }
+  std::size_t pieceSpanCount() const { return spanCount_; }
 
   const String255& tokenText() const { return text_; }
   TokenClass tokenClass() const { return latestClass_; }
@@ -66,6 +71,10 @@ class Scanner {
   TokenClass latestClass_ = TokenClass::EndOfSource;
   // The latest token holds 255 bytes of a word that goes on: the next token is its next piece.
   bool wordGoesOn_ = false;
-  // The latest piece (nextPiece): a stretch of the buffer, or the token text.
+  // The latest piece (nextPiece): a stretch of the buffer, or the token text, and the reserved
+  // words in it. Each is a word of at least two bytes with a byte after it: a block has room
+  // for SourceBlockSize / 3 + 1 of them, and one more entry is written and dropped.
   std::string_view piece_;
+  EmphasisedSpan spans_[SourceBlockSize / 3 + 2];
+  std::size_t spanCount_ = 0;
 };
