@@ -49,7 +49,7 @@ void readLargeFile(benchmark::State& state) {
   static uint8_t block[2048];
   uint64_t bytes = 0;
   for (auto _ : state) {
-    dos::openByteFile(*file, String255(path));
+    dos::openByteFile(*file, path);
     file->recordSize = 1;
     while (!dos::atEndOfFile(*file)) {
       uint16_t got = 0;
@@ -77,7 +77,7 @@ void listLargeDirectory(benchmark::State& state) {
   int found = 0;
   for (auto _ : state) {
     found = 0;
-    dos::findFirst(ShortString<79>(directory + "/*.PAS"), 33, record);
+    dos::findFirst(directory + "/*.PAS", 33, record);
     for (; dos::dosError() == 0; dos::findNext(record)) ++found;
   }
   state.counters["found"] = found;

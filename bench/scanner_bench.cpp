@@ -21,7 +21,7 @@ void scan(benchmark::State& state, Way way) {
   uint64_t reserved = 0;
   for (auto _ : state) {
     dos::ByteFile& file = scanner.sourceFile();
-    if (file_helpers::openBytesForReading(file, String255(corpus.path), 1) != 0) {
+    if (file_helpers::openBytesForReading(file, corpus.path, 1) != 0) {
       state.SkipWithError("the corpus file does not open");
       return;
     }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "charset/cp437.h"
 #include "platform/screen_output.h"
 #include "platform/terminal_renderer.h"
 #include "platform/transcript_renderer.h"

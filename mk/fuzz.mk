@@ -4,7 +4,7 @@
 # finds is kept in $(FUZZ_BUILD)/findings/ and makes the run fail.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= console_fuzz listing_fuzz command_line_fuzz
+FUZZ_TARGETS ?= console_fuzz listing_fuzz command_line_fuzz render_stream_fuzz
 # Parallel fuzzing processes per target (libFuzzer's -fork); 0 runs one process.
 FUZZ_FORKS   ?= 0
 FUZZ_FLAGS   ?= -max_len=8192 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1

@@ -48,6 +48,20 @@ command_line_seeds() {
   done
 }
 
+render_stream_seeds() {
+  local n=0 f
+  for f in "${sources[@]}"; do
+    # Printer, character set and paper cycle; the split in the middle; quorlix's open sequence for
+    # that printer, then the file's first bytes with a reserved word's emphasis sequences.
+    if [ $((n % 2)) -eq 0 ]; then
+      { printf "\\x$(printf %02x $((n % 8)))\\x80\\x1b@\\x1b3\\x21\\x1bN\\x05\\x1bH\\x1bGbegin\\x1bH"; head -c 3000 "$f"; } >"$1/corpus-$n"
+    else
+      { printf "\\x$(printf %02x $((n % 8)))\\x80\\x1b[C\\x0a\\x00\\xfb\\x08PMP.init\\x1b[C\\x02\\x00\\xd4\\x01\\x1b[C\\x02\\x00\\xd3\\x01\\x1b[C\\x19\\x00\\xfb\\x17Gothic-text.bold.12.MLP\\x1b3\\x21\\x1bC\\x4e\\x1bN\\x05\\x1b[C\\x02\\x00\\xd3\\x00"; head -c 3000 "$f"; } >"$1/corpus-$n"
+    fi
+    n=$((n + 1))
+  done
+}
+
 for target in "$@"; do
   dir=$out/$target
   rm -rf "$dir"
@@ -56,6 +70,7 @@ for target in "$@"; do
     console_fuzz) console_seeds "$dir" ;;
     listing_fuzz) listing_seeds "$dir" ;;
     command_line_fuzz) command_line_seeds "$dir" ;;
+    render_stream_fuzz) render_stream_seeds "$dir" ;;
     *) echo "fuzz-seeds: no corpus seeds for $target" >&2 ;;
   esac
 done

@@ -1,6 +1,7 @@
 // Inputs at scale under the built program: a directory of 10,000 matching files and a sparse
 // source of 4 GiB. Everything is listed, in order, and the peak resident memory stays what it is
-// for a small input (the listing is a stream over fixed buffers).
+// for a small input (the listing is a stream over fixed buffers), but for the matching names
+// that a directory search holds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ using testing_support::TempDir;
 // What memory may differ between a small and a large input: page-sized noise, far less than
 // any structure that grows with the input would take.
 constexpr long MemorySlackKilobytes = 256;
+// A directory search holds the matching names while it runs: memory may grow with them, about
+// their total length (each name here is nine bytes), but not with the files' contents.
+constexpr long SearchBytesPerName = 2 * (9 + 6);
 
 std::string nameOf(int i) {
   char name[32];
@@ -67,7 +71,8 @@ TEST(ScaleFaults, TenThousandMatchingFilesAreAllListedInOrderInFlatMemory) {
   EXPECT_TRUE(large.result.output == progress) << "the progress lines are not every file in order";
   EXPECT_TRUE(large.printed == printed) << "the printer file is not every file in order";
   if (!fault_testing::Sanitized) {
-    EXPECT_LE(large.result.peakKilobytes, small.result.peakKilobytes + MemorySlackKilobytes)
+    EXPECT_LE(large.result.peakKilobytes,
+              small.result.peakKilobytes + MemorySlackKilobytes + Files * SearchBytesPerName / 1024)
         << "10 files: " << small.result.peakKilobytes << " KB, " << Files
         << " files: " << large.result.peakKilobytes << " KB";
   }

@@ -2,7 +2,6 @@
 // hang, and the listing and the error screens still reach the terminal.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -28,17 +27,10 @@ PtyRun runOnSilentTerminal(const std::vector<std::string>& arguments, const std:
                            int seconds) {
   PtyRun run;
   int master = -1;
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  pid_t pid = testing_support::startOnTerminal(QUORLIX_BINARY, arguments, directory, master);
   if (pid < 0) {
-    ADD_FAILURE() << "forkpty failed";
+    ADD_FAILURE() << "no pseudo-terminal";
     return run;
-  }
-  if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    testing_support::execProgram(QUORLIX_BINARY, arguments);
   }
   // Everything the program writes is read, so that it never waits for room; nothing is ever
   // written back.

@@ -39,13 +39,6 @@ std::vector<std::string> entriesOf(const TempDir& dir) {
   return names;
 }
 
-// The console output with its line ends taken out, so that a line wrapped at the window's edge
-// reads whole.
-std::string unwrapped(std::string text) {
-  std::erase(text, '\n');
-  return text;
-}
-
 }  // namespace
 
 TEST(PrinterFaults, MissingPrinterDeviceIsAnOpenFailure) {
@@ -69,24 +62,6 @@ TEST(PrinterFaults, OpenFailureShowsTheWholeOutputName) {
   EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"a.pas"});
 }
 
-// A name longer than the printer module holds is refused whole: cutting it would create or
-// truncate a file that nobody named (here the file its first 67 bytes name).
-TEST(PrinterFaults, OverlongOutputNameIsRefusedNotCut) {
-  TempDir dir;
-  dir.write("a.pas", "begin end.\n");
-  std::string cutName(67, 'q');
-  dir.write(cutName, "keep me");
-  std::string outputName = cutName + "tail.prn";
-  auto result = run(dir, {"a.pas", outputName, "/O=EPSON"});
-  EXPECT_EQ(result.status, 1);
-  std::string upper(67, 'Q');
-  EXPECT_NE(unwrapped(result.output).find("Error: Path not found  " + upper + "TAIL.PRN"),
-            std::string::npos)
-      << result.output;
-  EXPECT_EQ(readFile(dir.join(cutName)), "keep me");
-  EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"a.pas", cutName}));
-}
-
 TEST(PrinterFaults, OutputNamingASourceIsRefusedBeforeAnythingIsOpened) {
   struct Case {
     const char* name;
@@ -97,7 +72,8 @@ TEST(PrinterFaults, OutputNamingASourceIsRefusedBeforeAnythingIsOpened) {
       {"the source itself", {"prog.pas", "prog.pas", "/O=EPSON"}, "PROG.PAS"},
       {"another letter case", {"*.pas", "Prog.Pas", "/O=3812"}, "PROG.PAS"},
       {"a hard link to a source", {"*.pas", "link.lst", "/O=EPSON"}, "LINK.LST"},
-      {"an existing file the search finds", {"*.*", "other.lst", "/O=EPSON"}, "OTHER.LST"},
+      {"a symbolic link to a source", {"*.*", "sym.lst", "/O=EPSON"}, "SYM.LST"},
+      {"a Pascal file outside the search", {"*.lst", "prog.pas", "/O=EPSON"}, "PROG.PAS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +81,7 @@ TEST(PrinterFaults, OutputNamingASourceIsRefusedBeforeAnythingIsOpened) {
     std::string source = dir.write("prog.pas", "program p; begin end.\n");
     dir.write("other.lst", "an earlier listing");
     ASSERT_EQ(link(source.c_str(), dir.join("link.lst").c_str()), 0);
+    ASSERT_EQ(symlink("prog.pas", dir.join("sym.lst").c_str()), 0);
     auto result = run(dir, c.arguments);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.output.find("Error: File access denied  " + std::string(c.message) + "\n"),

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,15 +30,9 @@ TEST(ProgressLine, ShowsWhileThePrinterIsStillTakingTheFile) {
   ASSERT_GE(printerEnd, 0);
 
   int terminal = -1;
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
-  pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+  pid_t pid = testing_support::startOnTerminal(QUORLIX_BINARY, {"big.pas", "printer", "/o=epson"},
+                                               dir.path(), terminal);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    testing_support::execProgram(QUORLIX_BINARY, {"big.pas", "printer", "/o=epson"});
-  }
 
   // Read the terminal only, until the progress line is there or time runs out.
   std::string shown;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "charset/cp437.h"
 #include "platform/dos_errors.h"
 #include "platform/memory_host.h"
 #include "support/console_script.h"

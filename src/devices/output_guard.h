@@ -1,14 +1,21 @@
-// Keeps the printer output off the sources: an output name that is one of the files the
-// listing would read is refused before anything is opened.
+// Keeps the printer output off the sources: an output name that would overwrite a Pascal source,
+// or a file the listing reads under another name, is refused before anything is opened.
 #pragma once
 
-#include "platform/short_string.h"
+#include <string_view>
 
 namespace output_guard {
 
-// True when outputName names an existing file that the listing's directory search over
-// sourcePattern finds (the same file by its Linux identity, whatever name reaches it). Device names
-// (PRN, LPT1 to LPT3, NUL) never name a source.
-bool namesListedSource(const String255& outputName, const String255& sourcePattern);
+// True when outputName names an existing file that opening it for writing would destroy as a
+// source: a file whose extension, or whose link target's extension, is .PAS, .PP, .P, .INC,
+// .LPR or .DPR (any letter case), or the same file (device and inode, links followed) as a file
+// that the listing's search over sourcePattern finds under another name. A file that the search
+// finds under the output's own name is not refused: the listing passes over its own output.
+// Device names (PRN, LPT1 to LPT3, NUL) and names of no existing regular file are never
+// refused here. Both names are given as the user typed them.
+bool wouldDestroySource(std::string_view outputName, std::string_view sourcePattern);
+
+// The extensions of Pascal sources, any letter case.
+bool hasPascalExtension(std::string_view name);
 
 }  // namespace output_guard

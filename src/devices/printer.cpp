@@ -25,17 +25,10 @@ bool Printer::holdsFile(uint64_t device, uint64_t inode) const {
   return open_ && identityKnown_ && device == device_ && inode == inode_;
 }
 
-uint8_t Printer::open(const String255& name) {
+uint8_t Printer::open(std::string_view name) {
   identityKnown_ = false;
-  // A name is never cut to fit: opening a shortened name would create or truncate a file that
-  // nobody named.
-  if (name.length() > NameCapacity) {
-    open_ = false;
-    return dos::PathNotFound;
-  }
-  ShortString<NameCapacity> shortName(name);
-  if (shortName.empty()) shortName = "PRN";
-  uint8_t code = file_helpers::openTextForWriting(channel_, shortName);
+  if (name.empty()) name = "PRN";
+  uint8_t code = file_helpers::openTextForWriting(channel_, name);
   open_ = code == 0;
   if (open_) recordIdentity();
   return code;

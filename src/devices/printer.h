@@ -3,18 +3,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dos_channels.h"
 #include "platform/short_string.h"
 
 class Printer {
  public:
-  // The longest printer name it holds; a longer name is refused, not cut.
-  static constexpr std::size_t NameCapacity = 67;
-
   // Opens the channel on `name` ("PRN" when it is empty): 0, or the DOS code of the failure (3
-  // for a name longer than NameCapacity, refused before anything is tried).
-  uint8_t open(const String255& name);
+  // for a name longer than 255 bytes, refused whole: a shortened name could truncate a file that
+  // nobody named).
+  uint8_t open(std::string_view name);
   // Closes the channel if it is open; a failed close ends the run through the I/O check.
   void close();
 

@@ -27,7 +27,7 @@ Fatal PrinterDevice::openFailure(uint8_t code) const {
 
 std::optional<Fatal> PrinterDevice::open() {
   // Opening a source for writing would truncate it before it is listed.
-  if (output_guard::namesListedSource(settings_.outputName.typed, settings_.sourcePattern.typed))
+  if (output_guard::wouldDestroySource(settings_.outputName.typed, settings_.sourcePattern.typed))
     return openFailure(dos::FileAccessDenied);
   if (uint8_t code = printer_.open(settings_.outputName.typed); code != 0) return openFailure(code);
   sendOpenStream(settings_.condensed);

@@ -40,7 +40,7 @@ TEST_F(PrinterChannel, StartsClosedAndClosingAClosedOneIsHarmless) {
 TEST_F(PrinterChannel, OpenKnowsItsOwnFileUntilClosed) {
   std::string path = dir.join("listing.prn");
   dir.write("listing.prn", "old contents");
-  ASSERT_EQ(printer.open(String255(path)), 0);
+  ASSERT_EQ(printer.open(path), 0);
   EXPECT_TRUE(printer.isOpen());
   EXPECT_EQ(readFile(path), "");  // an existing file is truncated
 
@@ -55,24 +55,22 @@ TEST_F(PrinterChannel, OpenKnowsItsOwnFileUntilClosed) {
 }
 
 TEST_F(PrinterChannel, AFailedOpenGivesItsCode) {
-  EXPECT_EQ(printer.open(String255(dir.join("missing/out.prn"))), 3);
+  EXPECT_EQ(printer.open(dir.join("missing/out.prn")), 3);
   EXPECT_FALSE(printer.isOpen());
 }
 
 // A name is refused, never cut: a cut name could truncate a file that nobody named.
-TEST_F(PrinterChannel, NameLongerThanItHoldsIsRefusedAndTouchesNothing) {
+TEST_F(PrinterChannel, NameLongerThan255BytesIsRefusedAndTouchesNothing) {
   std::string base = dir.path() + "/";
-  ASSERT_LT(base.size(), Printer::NameCapacity - 4) << "temporary directory too deep";
-  std::string longest = base + std::string(Printer::NameCapacity - base.size(), 'a');
-  ASSERT_EQ(longest.size(), Printer::NameCapacity);
+  std::string longest = base + std::string(255 - base.size(), 'a');
   dir.write(longest.substr(base.size()), "keep me");
 
-  EXPECT_EQ(printer.open(String255(longest + "b")), 3);
+  EXPECT_EQ(printer.open(longest + "b"), 3);
   EXPECT_FALSE(printer.isOpen());
   EXPECT_EQ(readFile(longest), "keep me");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
-  // A name of exactly the capacity opens.
-  EXPECT_EQ(printer.open(String255(longest)), 0);
+  // A name of exactly 255 bytes opens.
+  EXPECT_EQ(printer.open(longest), 0);
   EXPECT_TRUE(printer.isOpen());
 }

@@ -1,5 +1,6 @@
 #include "engine/listing.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "platform/console.h"
@@ -23,6 +24,22 @@ void passOverOwnOutput(const OutputDevice& device, dos::SearchRecord& found) {
     dos::findNext(found);
 }
 
+// A directory part followed directly by a found name, held whole: a path longer than the
+// platform takes is refused there, never cut into a shorter path that could name another file.
+class JoinedPath {
+ public:
+  JoinedPath(std::string_view directory, std::string_view name) {
+    std::memcpy(bytes_, directory.data(), directory.size());
+    std::memcpy(bytes_ + directory.size(), name.data(), name.size());
+    length_ = directory.size() + name.size();
+  }
+  std::string_view view() const { return std::string_view(bytes_, length_); }
+
+ private:
+  char bytes_[2 * String255::capacity];
+  std::size_t length_;
+};
+
 void showProgress(const String255& name) {
   screen_kit::highVideo();
   console::consoleWrite("Beautifying: ");
@@ -38,16 +55,19 @@ void showProgress(const String255& name) {
 std::optional<Fatal> listAllSources(const GivenName& sourcePattern, Scanner& scanner,
                                     OutputDevice& device) {
   // The directory as typed is opened, the one in capitals shown.
-  const ShortString<67> sourceDir = file_helpers::directoryPart(sourcePattern.typed);
-  const ShortString<67> shownDir = file_helpers::directoryPart(sourcePattern.capitals);
+  const String255 sourceDir = file_helpers::directoryPart(sourcePattern.typed);
+  const String255 shownDir = file_helpers::directoryPart(sourcePattern.capitals);
   dos::SearchRecord foundFile;
-  dos::findFirst(ShortString<79>(sourcePattern.typed), OrdinaryFiles, foundFile);
+  dos::findFirst(sourcePattern.typed, OrdinaryFiles, foundFile);
   passOverOwnOutput(device, foundFile);
   while (dos::dosError() == 0) {
     showProgress(foundFile.name);
     dos::ByteFile& file = scanner.sourceFile();
-    if (uint8_t code = file_helpers::openBytesForReading(file, sourceDir + foundFile.name, 1))
-      return Fatal{error_texts::errorText(code) + " - " + (shownDir + foundFile.name)};
+    const JoinedPath path(sourceDir.view(), foundFile.name.view());
+    if (uint8_t code = file_helpers::openBytesForReading(file, path.view(), 1)) {
+      const JoinedPath shown(shownDir.view(), foundFile.name.view());
+      return Fatal{error_texts::errorText(code) + " - " + shown.view()};
+    }
     scanner.startFile(dos::atEndOfFile(file));
     if (uint8_t code = listSource(scanner, device))
       return Fatal{error_texts::errorText(code) + ": " + sourcePattern.capitals};

@@ -82,11 +82,10 @@ std::size_t count(const std::string& text, const std::string& what) {
 Scanner scanner;  // large: one for the test binary, as a run has one
 
 GivenName named(const std::string& name) {
-  String255 capitals(name);
-  for (std::size_t i = 0; i < capitals.length(); ++i)
-    if (capitals[i] >= 'a' && capitals[i] <= 'z')
-      capitals[i] = static_cast<uint8_t>(capitals[i] - 32);
-  return {String255(name), capitals};
+  std::string capitals = name;
+  for (char& c : capitals)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return {name, capitals};
 }
 
 // Passes everything on to a device, and makes the source's next read fail once the listing of
@@ -128,7 +127,7 @@ TEST(ListingFaults, FailedReadGivesItsMessageWithWhatWasListedBeforeIt) {
     fatal = listing::listAllSources(named(source), scanner, failing);
   });
   EXPECT_EQ(status, 0);
-  std::string upperSource = named(source).capitals.str();
+  std::string upperSource = named(source).capitals;
   ASSERT_TRUE(fatal.has_value());
   EXPECT_EQ(fatal->message.str(), "Disk read error: " + upperSource);
   std::string written = testing_support::readFile(out);
@@ -139,7 +138,7 @@ TEST(ListingFaults, FailedReadGivesItsMessageWithWhatWasListedBeforeIt) {
 
 // Lists one open file as the listing pass does, counting the allocations made meanwhile.
 long allocationsWhileListing(const std::string& path, OutputDevice& device) {
-  EXPECT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), String255(path), 1), 0);
+  EXPECT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), path, 1), 0);
   scanner.startFile(dos::atEndOfFile(scanner.sourceFile()));
   long before = allocations.load();
   EXPECT_EQ(listing::listSource(scanner, device), 0);

@@ -29,7 +29,7 @@ struct Token {
 template <typename Use>
 void scanEach(const std::string& path, Use use) {
   dos::ByteFile& file = scanner.sourceFile();
-  ASSERT_EQ(file_helpers::openBytesForReading(file, String255(path), 1), 0) << path;
+  ASSERT_EQ(file_helpers::openBytesForReading(file, path, 1), 0) << path;
   scanner.startFile(dos::atEndOfFile(file));
   scanner.clearLexicalState();
   scanner.fetchChar();
@@ -64,7 +64,7 @@ Written listingOf(const std::string& path, bool inPieces) {
   Written written;
   std::size_t total = 0;
   dos::ByteFile& file = scanner.sourceFile();
-  EXPECT_EQ(file_helpers::openBytesForReading(file, String255(path), 1), 0) << path;
+  EXPECT_EQ(file_helpers::openBytesForReading(file, path, 1), 0) << path;
   scanner.startFile(dos::atEndOfFile(file));
   scanner.clearLexicalState();
   scanner.fetchChar();
@@ -171,7 +171,7 @@ TEST_F(ScannerTest, CutsSourcesIntoWordsAndSingleBytes) {
 TEST_F(ScannerTest, TracksCommentAndStringAfterEachByte) {
   // After each token the flags describe the byte the next token begins with.
   std::string path = dir.write("t.pas", "{a}'b'c");
-  ASSERT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), String255(path), 1), 0);
+  ASSERT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), path, 1), 0);
   scanner.startFile(false);
   scanner.clearLexicalState();
   scanner.fetchChar();
@@ -317,14 +317,12 @@ TEST(ScannerCorpus, TokensAreTheBytesAndReservedWordsLieInCode) {
   if (files.empty()) GTEST_SKIP() << "the Free Pascal sources are not installed";
   dos::initDosServices();
   file_helpers::initFileHelpers();
-  TempDir links;
   std::size_t checked = 0, reservedSeen = 0;
   for (std::size_t f = 0; f < files.size(); ++f) {
     const std::string& path = files[f];
     std::string bytes = testing_support::readFile(path);
-    // The program opens paths of at most 79 bytes: a short link stands for a long path.
-    std::string opened = links.join(std::to_string(f) + ".pas");
-    ASSERT_EQ(symlink(path.c_str(), opened.c_str()), 0) << opened;
+    // Corpus paths are well within the 255 bytes that the program opens.
+    const std::string& opened = path;
     std::vector<bool> code = codeBytes(bytes);
     std::size_t at = 0;  // where the next token should begin in the file
     bool same = true;

@@ -37,7 +37,7 @@ struct TextChannel {
 // /dev/lp2; NUL is /dev/null. Any other name is a path: an existing entry found ignoring case is
 // opened and truncated, otherwise a file is created with its last component in small letters
 // and permissions 0666 less the umask. An open channel is closed first. The outcome is read
-// with ioResult (2, 3, 4 or 5).
+// with ioResult (2, 3, 4 or 5; 3 for a name longer than MaxPathLength, which is never cut).
 void createTextChannel(TextChannel& channel, std::string_view name);
 // True for the names that createTextChannel opens as devices rather than as files.
 bool isDeviceName(std::string_view name);

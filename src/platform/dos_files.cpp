@@ -135,7 +135,7 @@ ByteFile* lastOpenedByteFile() {
   return openFiles;
 }
 
-void openByteFile(ByteFile& file, const String255& name) {
+void openByteFile(ByteFile& file, std::string_view name) {
   runtime::checkBreak();
   if (file.descriptor >= 0) closeDescriptor(file);
   file.recordSize = 128;
@@ -144,7 +144,7 @@ void openByteFile(ByteFile& file, const String255& name) {
   file.pendingError = 0;
   file.reachedEnd = false;
   std::string path;
-  uint8_t code = resolveExisting(name.view(), path);
+  uint8_t code = resolveExisting(name, path);
   if (code == 0) code = openLinuxFile(path, currentFileMode, file.descriptor);
   lastIoResult = code;
   if (code != 0) return;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/short_string.h"
 
@@ -35,10 +36,10 @@ struct ByteFile {
 };
 
 // Opens an existing regular file in fileMode() with record size 128; the outcome is read with
-// ioResult: 2 or 3 for a missing file or directory, 4 too many open files, 5 a directory, a
-// device or pipe, a file locked by another process, or no permission, 12 a bad access code. An
-// open file is closed first.
-void openByteFile(ByteFile& file, const String255& name);
+// ioResult: 2 or 3 for a missing file or directory, 3 also for a name longer than
+// MaxPathLength, 4 too many open files, 5 a directory, a device or pipe, a file locked by
+// another process, or no permission, 12 a bad access code. An open file is closed first.
+void openByteFile(ByteFile& file, std::string_view name);
 // Reads up to `records` records into buffer; `got` is the number of whole records read (a
 // partial record at the end is read too but not counted). Reading at the end is no error. The
 // outcome is read with ioResult: 100 for a read error, 103 when the file is not open.

@@ -25,9 +25,7 @@ class ByteFiles : public ::testing::Test {
     dos::initDosServices();
   }
   void TearDown() override { dos::initDosServices(); }
-  ShortString<79> name(const std::string& relative) const {
-    return ShortString<79>(root.path() + "\\" + relative);
-  }
+  std::string name(const std::string& relative) const { return root.path() + "\\" + relative; }
   TempDir root;
   std::unique_ptr<dos::ByteFile> file = std::make_unique<dos::ByteFile>();
   uint8_t buffer[70000];
@@ -115,10 +113,11 @@ TEST_F(ByteFiles, GiveTheDosCodeOfAFailedOpen) {
       {"/dev/null", 5},
       {"A:\\PROG.PAS", 3},
       {root.path() + "\\\x80\xff.pas", 2},
-      {root.path() + "\\" + std::string(79, 'n'), 2},  // cut to 79 bytes
+      {root.path() + "\\" + std::string(79, 'n'), 2},
+      {root.path() + "\\" + std::string(300, 'n'), 3},  // longer than 255 bytes: never cut
   };
   for (const auto& c : cases) {
-    dos::openByteFile(*file, ShortString<79>(c.name));
+    dos::openByteFile(*file, c.name);
     EXPECT_EQ(dos::ioResult(), c.code) << c.name;
     EXPECT_EQ(file->descriptor >= 0, c.code == 0) << c.name;
     if (file->descriptor >= 0) dos::closeByteFile(*file);

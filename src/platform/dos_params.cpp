@@ -47,9 +47,13 @@ int paramCount() {
 }
 
 String255 paramStr(int i) {
+  return String255(paramText(i));
+}
+
+std::string_view paramText(int i) {
   if (i < 1 || i > paramCount()) return {};
   const Span& span = parameters[static_cast<std::size_t>(i - 1)];
-  return String255(std::string_view(commandTail).substr(span.start, span.length));
+  return std::string_view(commandTail).substr(span.start, span.length);
 }
 
 }  // namespace dos

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/short_string.h"
 
@@ -15,5 +16,8 @@ int paramCount();
 // Parameter i, 1-based; a parameter longer than 255 bytes keeps its first 255. paramStr(0) and
 // indexes beyond paramCount give an empty string.
 String255 paramStr(int i);
+// Parameter i whole, however long, as the user typed it (the platform needs the spelling and the
+// length of a name: a name longer than 255 bytes is refused, never cut).
+std::string_view paramText(int i);
 
 }  // namespace dos

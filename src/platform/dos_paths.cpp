@@ -53,6 +53,7 @@ Lookup findComponent(const std::string& directory, std::string_view component, s
 // The Linux path that the components of `dosPath` resolve to, each found ignoring case.
 uint8_t resolveComponents(std::string_view dosPath, std::string& linuxPath) {
   if (hasDrivePrefix(dosPath)) return 3;
+  if (dosPath.size() > MaxPathLength) return 3;
   if (dosPath.empty()) return 2;
   if (dosPath.find('\0') != std::string_view::npos) return 2;
   linuxPath.clear();
@@ -112,8 +113,7 @@ std::string joinLinuxPath(std::string_view directory, std::string_view name) {
   return joined;
 }
 
-PathParts splitPath(const ShortString<79>& path) {
-  std::string_view text = path.view();
+PathParts splitPath(std::string_view text) {
   std::size_t nameStart = 0;
   for (std::size_t i = text.size(); i > 0; --i) {
     char c = text[i - 1];
@@ -138,6 +138,7 @@ uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath) {
 uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
                       std::string& lastComponent) {
   if (hasDrivePrefix(dosPath)) return 3;
+  if (dosPath.size() > MaxPathLength) return 3;
   std::size_t cut = dosPath.size();
   while (cut > 0 && !isPathSeparator(dosPath[cut - 1])) --cut;
   lastComponent.assign(dosPath.substr(cut));

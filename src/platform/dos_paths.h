@@ -11,15 +11,20 @@
 
 namespace dos {
 
+// The longest source pattern, directory part, opened path or output name (Linux names run to
+// 255 bytes, so the DOS limits of 67 and 79 do not hold here). A longer name is refused, never
+// cut: a shortened name could be another file.
+constexpr std::size_t MaxPathLength = 255;
+
 struct PathParts {
-  ShortString<67> directory;  // with its trailing "\", "/" or ":"; empty when there is none
+  String255 directory;  // with its trailing "\", "/" or ":"; empty when there is none
   ShortString<8> name;
   ShortString<4> extension;  // with its period
 };
 
-// Pure text: the directory part, the name and the extension of path. The extension starts at
-// the last period of the last component; "." and ".." are names.
-PathParts splitPath(const ShortString<79>& path);
+// Pure text: the directory part, the name and the extension of path (of at most MaxPathLength
+// bytes). The extension starts at the last period of the last component; "." and ".." are names.
+PathParts splitPath(std::string_view path);
 
 bool isPathSeparator(char c);
 // "A:" and the like: a drive, which names nothing on Linux.
@@ -28,16 +33,17 @@ bool hasDrivePrefix(std::string_view dosPath);
 using ascii_case::equalIgnoringCase;
 using ascii_case::lowerCaseLetter;
 
-// Resolves a DOS path to the Linux path of an existing entry, one component at a time: an exact
-// match first, otherwise the first case-insensitive match in byte order. Returns 0 and the Linux
-// path, or the DOS code: 2 when the last component is missing, 3 when a directory on the way is
-// missing or not a directory, the name is too long, or the path has a drive prefix; 5 when a
-// directory on the way may not be searched.
+// Resolves a DOS path to the Linux path of an existing entry, one component at a time: the
+// component as written first (the program passes names as the user typed them), otherwise the
+// first case-insensitive match in byte order, which is the name in capitals when that exists.
+// Returns 0 and the Linux path, or the DOS code: 2 when the last component is missing, 3 when a
+// directory on the way is missing or not a directory, the path is longer than MaxPathLength, or
+// the path has a drive prefix; 5 when a directory on the way may not be searched.
 uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath);
 
-// Resolves the directory part of a DOS path ("." when there is none) and gives the last
-// component as written. 3 when the directory is missing or not a directory, the path has a
-// drive prefix or the last component holds a byte 0.
+// Resolves the directory part of a DOS path ("." when there is none) as resolveExisting does and
+// gives the last component as written. 3 when the directory is missing or not a directory, the
+// path is longer than MaxPathLength, has a drive prefix, or its last component holds a byte 0.
 uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
                       std::string& lastComponent);
 

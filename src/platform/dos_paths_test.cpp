@@ -40,10 +40,10 @@ TEST(SplitPath, GivesDirectoryNameAndExtension) {
   }
 }
 
-TEST(SplitPath, KeepsTheFirst67BytesOfALongDirectory) {
-  std::string path = std::string(70, 'd') + "\\x.pas";
-  dos::PathParts parts = dos::splitPath(ShortString<79>(path));
-  EXPECT_EQ(parts.directory.view(), std::string(67, 'd'));
+TEST(SplitPath, KeepsADirectoryOfUpTo255BytesWhole) {
+  std::string path = std::string(248, 'd') + "\\x.pas";
+  dos::PathParts parts = dos::splitPath(path);
+  EXPECT_EQ(parts.directory.view(), std::string(248, 'd') + "\\");
   EXPECT_EQ(parts.name.view(), "x");
   EXPECT_EQ(parts.extension.view(), ".pas");
 }
@@ -80,6 +80,7 @@ TEST_F(Resolution, IgnoresLetterCaseOneComponentAtATime) {
       {"src\\sub\\..\\prog.pas", "Src/Sub/../Prog.pas"},
       {"twins\\abc", "twins/abc"},  // the exact name first
       {"twins\\ABC", "twins/ABC"},
+      {"twins\\aBc", "twins/aBc"},
       {"twins\\Abc", "twins/ABC"},             // else the first in byte order
       {"CAF\xc3\xa9.PAS", "Caf\xc3\xa9.pas"},  // bytes above 127 compare as they are
   };
@@ -116,6 +117,22 @@ TEST_F(Resolution, GivesTheDosCodeOfWhatIsMissing) {
   std::string deep;
   for (int i = 0; i < 40; ++i) deep += std::string(120, 'd') + "\\";
   EXPECT_EQ(dos::resolveExisting(deep + "x", linux), 3);
+}
+
+TEST_F(Resolution, TakesPathsOfUpTo255BytesWholeAndRefusesLongerOnes) {
+  std::string directory = std::string(100, 'd');
+  root.makeDirectory(directory);
+  std::string name(255 - root.path().size() - 1 - directory.size() - 1, 'f');
+  std::string full = root.write(directory + "/" + name, "x");
+  ASSERT_EQ(full.size(), 255u);
+  std::string linux;
+  EXPECT_EQ(dos::resolveExisting(full, linux), 0);
+  EXPECT_EQ(linux, full);
+  EXPECT_EQ(dos::resolveExisting(full + "/", linux), 3);
+  std::string last;
+  EXPECT_EQ(dos::resolveParent(full, directory, last), 0);
+  EXPECT_EQ(last, name);
+  EXPECT_EQ(dos::resolveParent(full + "x", directory, last), 3);
 }
 
 TEST_F(Resolution, StartsAtTheRootOrTheCurrentDirectory) {

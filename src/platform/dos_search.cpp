@@ -4,40 +4,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos_directory.h"
 #include "platform/dos_paths.h"
+#include "platform/growing_buffer.h"
 #include "platform/runtime.h"
 
-// A search keeps no list of the directory. Each refill reads the whole directory again and keeps
-// the BatchSize smallest matching names above the last one returned, in a fixed buffer, so
-// memory stays the same for any directory and a listing of n names costs about n / BatchSize
-// reads of the directory.
+// A search reads its directory once, when it starts, and keeps the names that match in one
+// buffer, so memory grows with the matching names (about their total length) and a listing of n
+// names costs one read of the directory and one sort. The first match is picked out without
+// sorting, so a search that stops there (an existence check) never sorts.
 
 namespace dos {
 
 namespace {
 
-constexpr std::size_t BatchSize = 1024;
 constexpr std::size_t SearchSlots = 4;
-constexpr std::size_t NameCapacity = 255;
-
-// A directory entry's name, kept with a terminating byte 0 for the Linux calls.
-struct Name {
-  uint8_t length = 0;
-  char bytes[NameCapacity + 1];
-  std::string_view view() const { return std::string_view(bytes, length); }
-  const char* terminated() const { return bytes; }
-  void assign(std::string_view text) {
-    length = static_cast<uint8_t>(text.size());
-    std::memcpy(bytes, text.data(), text.size());
-    bytes[text.size()] = '\0';
-  }
-};
 
 }  // namespace
 
@@ -47,15 +35,19 @@ struct SearchRecord::State {
   uint64_t lastUse = 0;
   int directoryFd = -1;
   uint8_t mask = 0;
-  ShortString<79> pattern;
-  bool started = false;  // `last` holds the last name returned
-  Name last;
-  // The next names to return: batch[order[0..count)] in ascending order.
-  Name batch[BatchSize];
-  uint16_t order[BatchSize];
+  // The matching names, each as its length (one byte), its bytes and a byte 0 for the Linux
+  // calls; and where each starts, as 32-bit offsets.
+  GrowingBuffer names;
+  GrowingBuffer starts;
   std::size_t count = 0;
-  std::size_t next = 0;
-  bool moreBeyondBatch = false;  // the last refill left matching names out
+  std::size_t next = 0;  // names from the next-th start on are still to be returned
+  bool sorted = false;   // the starts after the first are in ascending byte order of their names
+  uint32_t* startList() { return reinterpret_cast<uint32_t*>(starts.data()); }
+  std::string_view nameFrom(uint32_t start) const {
+    const char* at = names.data() + start;
+    return std::string_view(at + 1, static_cast<uint8_t>(*at));
+  }
+  std::string_view nameAt(std::size_t i) { return nameFrom(startList()[i]); }
 };
 
 namespace {
@@ -151,78 +143,71 @@ bool foundWith(uint8_t special, uint8_t mask) {
   return (special & ~mask & (Hidden | System | Directory)) == 0;
 }
 
-// Keeps `name` if it is among the BatchSize smallest seen so far.
-void offer(SearchRecord::State& state, std::string_view name) {
-  std::size_t low = 0, high = state.count;
-  while (low < high) {
-    std::size_t middle = (low + high) / 2;
-    if (state.batch[state.order[middle]].view() < name)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  uint16_t slot;
-  if (state.count < BatchSize) {
-    slot = static_cast<uint16_t>(state.count);
-  } else {
-    state.moreBeyondBatch = true;
-    if (low == BatchSize) return;
-    slot = state.order[BatchSize - 1];  // the largest kept name gives way
-    state.count = BatchSize - 1;
-  }
-  std::memmove(&state.order[low + 1], &state.order[low], (state.count - low) * sizeof(uint16_t));
-  state.order[low] = slot;
-  ++state.count;
-  state.batch[slot].assign(name);
-}
-
-void refill(SearchRecord::State& state) {
+// Reads the directory once and keeps every name that the pattern and the mask take; the
+// smallest goes first.
+void collect(SearchRecord::State& state, std::string_view pattern) {
   runtime::checkBreak();
-  state.count = 0;
-  state.next = 0;
-  state.moreBeyondBatch = false;
   forEachEntry(state.directoryFd, [&](std::string_view name, unsigned char type) {
-    if (state.started && name <= state.last.view()) return;
-    if (!matchesPattern(state.pattern.view(), name)) return;
+    if (!matchesPattern(pattern, name)) return;
     mode_t mode;
     if (!entryMode(state.directoryFd, name, type, mode)) return;
     if (!foundWith(specialAttributes(name, mode), state.mask)) return;
-    offer(state, name);
+    auto start = static_cast<uint32_t>(state.names.size());
+    state.starts.append(&start, sizeof start);
+    char* at = state.names.extend(name.size() + 2);
+    at[0] = static_cast<char>(name.size());  // Linux names are at most 255 bytes
+    std::memcpy(at + 1, name.data(), name.size());
+    at[name.size() + 1] = '\0';
+    ++state.count;
   });
+  if (state.count == 0) return;
+  uint32_t* starts = state.startList();
+  std::size_t smallest = 0;
+  for (std::size_t i = 1; i < state.count; ++i)
+    if (state.nameAt(i) < state.nameAt(smallest)) smallest = i;
+  std::swap(starts[0], starts[smallest]);
+}
+
+// The rest of the names in byte order, sorted once the first has been returned.
+void sortRest(SearchRecord::State& state) {
+  uint32_t* starts = state.startList();
+  std::sort(starts + 1, starts + state.count,
+            [&](uint32_t a, uint32_t b) { return state.nameFrom(a) < state.nameFrom(b); });
+  state.sorted = true;
 }
 
 void release(SearchRecord::State& state) {
   if (state.directoryFd >= 0) close(state.directoryFd);
   state.directoryFd = -1;
   state.inUse = false;
+  // The memory goes back: a search's names are not kept for the next one.
+  state.names.clear();
+  state.starts.clear();
+  state.count = state.next = 0;
+  state.sorted = false;
 }
 
 // Gives the next matching entry that still exists; false when there is none.
 bool advance(SearchRecord::State& state, SearchRecord& record) {
-  for (;;) {
-    if (state.next == state.count) {
-      if (state.started && !state.moreBeyondBatch) return false;
-      refill(state);
-      if (state.count == 0) return false;
-    }
-    const Name& name = state.batch[state.order[state.next++]];
-    state.last = name;
-    state.started = true;
+  while (state.next < state.count) {
+    if (state.next == 1 && !state.sorted) sortRest(state);
+    std::string_view name = state.nameAt(state.next++);
     struct stat st;
-    if (fstatat(state.directoryFd, name.terminated(), &st, 0) != 0 &&
-        fstatat(state.directoryFd, name.terminated(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(state.directoryFd, name.data(), &st, 0) != 0 &&
+        fstatat(state.directoryFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       continue;  // removed since the directory was read
-    uint8_t attributes = specialAttributes(name.view(), st.st_mode);
+    uint8_t attributes = specialAttributes(name, st.st_mode);
     if (!foundWith(attributes, state.mask)) continue;  // replaced since the directory was read
     if (S_ISREG(st.st_mode)) attributes |= Archive;
-    if (mayNotWrite(state.directoryFd, name.terminated())) attributes |= ReadOnly;
-    record.name = name.view();
+    if (mayNotWrite(state.directoryFd, name.data())) attributes |= ReadOnly;
+    record.name = name;
     record.attributes = attributes;
     record.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     record.device = st.st_dev;
     record.inode = st.st_ino;
     return true;
   }
+  return false;
 }
 
 SearchRecord::State& slotFor(SearchRecord& record) {
@@ -251,17 +236,18 @@ int openSearchDirectory(std::string_view spec, std::string_view& pattern) {
 
 }  // namespace
 
-void findFirst(const ShortString<79>& spec, uint8_t attributes, SearchRecord& record) {
+void findFirst(std::string_view spec, uint8_t attributes, SearchRecord& record) {
   runtime::checkBreak();
   SearchRecord::State& state = slotFor(record);
   release(state);
   record.state = nullptr;
   std::string_view pattern;
-  if (hasDrivePrefix(spec.view())) {
+  // A pattern too long to hold is never cut into a shorter one, which could match other files.
+  if (hasDrivePrefix(spec) || spec.size() > MaxPathLength) {
     lastDosError = 3;
     return;
   }
-  int fd = openSearchDirectory(spec.view(), pattern);
+  int fd = openSearchDirectory(spec, pattern);
   if (fd < 0) {
     lastDosError = 3;
     return;
@@ -271,10 +257,7 @@ void findFirst(const ShortString<79>& spec, uint8_t attributes, SearchRecord& re
   state.lastUse = ++useClock;
   state.directoryFd = fd;
   state.mask = attributes;
-  state.pattern = pattern;
-  state.started = false;
-  state.count = state.next = 0;
-  state.moreBeyondBatch = false;
+  collect(state, pattern);
   record.state = &state;
   record.searchId = state.id;
   if (advance(state, record)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/short_string.h"
 
@@ -32,10 +33,11 @@ struct SearchRecord {
 };
 
 // Starts a search; dosError() is 0 when an entry was found, otherwise 2 (no match), 3 (the
-// directory is missing) or 18 (no more files). Matches come in ascending byte order of their
-// names. A few searches may be in progress at once; starting more reuses the state of the one
+// directory is missing, or the pattern is longer than MaxPathLength) or 18 (no more files).
+// Matches come in ascending byte order of their names; the directory is found as resolveExisting
+// finds it. A few searches may be in progress at once; starting more reuses the state of the one
 // used least recently, whose findNext then gives 18.
-void findFirst(const ShortString<79>& pattern, uint8_t attributes, SearchRecord& record);
+void findFirst(std::string_view pattern, uint8_t attributes, SearchRecord& record);
 void findNext(SearchRecord& record);
 uint8_t dosError();
 

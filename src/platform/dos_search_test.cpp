@@ -34,7 +34,7 @@ void PrintTo(const Found& found, std::ostream* out) {
 std::vector<Found> listAll(const std::string& spec, uint8_t mask, uint8_t* endCode = nullptr) {
   std::vector<Found> found;
   dos::SearchRecord record;
-  dos::findFirst(ShortString<79>(spec), mask, record);
+  dos::findFirst(spec, mask, record);
   while (dos::dosError() == 0) {
     found.push_back({record.name.str(), record.attributes});
     dos::findNext(record);
@@ -166,10 +166,12 @@ TEST_F(Search, ReportsWhatIsMissing) {
       {"c:\\*.*", 3},
       {spec("\xe9\xff*.pas"), 2},
       {spec(std::string(70, 'x')), 2},
+      {spec("fil" + std::string(255 - root.path().size() - 9, '*') + "e.pas"), 0},  // 255 bytes
+      {spec("fil" + std::string(256 - root.path().size() - 9, '*') + "e.pas"), 3},  // never cut
   };
   for (const auto& c : cases) {
     dos::SearchRecord record;
-    dos::findFirst(ShortString<79>(c.spec), 63, record);
+    dos::findFirst(c.spec, 63, record);
     EXPECT_EQ(dos::dosError(), c.code) << c.spec;
     dos::findNext(record);
     // After the lone match, and after a search that found nothing, there are no more files.
@@ -215,7 +217,7 @@ TEST_F(Search, SurvivesEntriesComingAndGoingDuringTheListing) {
   std::set<std::string> removed;
   Names got;
   dos::SearchRecord record;
-  dos::findFirst(ShortString<79>(spec("*.pas")), 33, record);
+  dos::findFirst(spec("*.pas"), 33, record);
   int step = 0;
   while (dos::dosError() == 0) {
     got.push_back(record.name.str());
@@ -239,10 +241,30 @@ TEST_F(Search, SurvivesEntriesComingAndGoingDuringTheListing) {
   }
 }
 
+// The directory as written comes first, then the first that matches ignoring case.
+TEST_F(Search, FindsTheDirectoryAsWrittenFirst) {
+  root.write("Dir/x.pas", "");
+  root.write("dir/y.pas", "");
+  struct Case {
+    const char* pattern;
+    const char* found;
+  } cases[] = {
+      {"dir\\*.pas", "y.pas"},
+      {"Dir\\*.pas", "x.pas"},
+      {"DIR\\*.PAS", "x.pas"},  // neither exists: the first in byte order
+  };
+  for (const auto& c : cases) {
+    dos::SearchRecord record;
+    dos::findFirst(spec(c.pattern), 33, record);
+    ASSERT_EQ(dos::dosError(), 0) << c.pattern;
+    EXPECT_EQ(record.name.view(), c.found) << c.pattern;
+  }
+}
+
 TEST_F(Search, RecordsTheLinuxIdentityOfEachEntry) {
   std::string path = root.write("one.pas", "12345");
   dos::SearchRecord record;
-  dos::findFirst(ShortString<79>(spec("ONE.PAS")), 33, record);
+  dos::findFirst(spec("ONE.PAS"), 33, record);
   ASSERT_EQ(dos::dosError(), 0);
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -254,8 +276,8 @@ TEST_F(Search, RecordsTheLinuxIdentityOfEachEntry) {
 TEST_F(Search, KeepsSeveralSearchesApart) {
   for (const char* name : {"a1.pas", "a2.pas", "b1.txt", "b2.txt"}) root.write(name, "");
   dos::SearchRecord pas, txt;
-  dos::findFirst(ShortString<79>(spec("*.pas")), 33, pas);
-  dos::findFirst(ShortString<79>(spec("*.txt")), 33, txt);
+  dos::findFirst(spec("*.pas"), 33, pas);
+  dos::findFirst(spec("*.txt"), 33, txt);
   EXPECT_EQ(pas.name.view(), "a1.pas");
   EXPECT_EQ(txt.name.view(), "b1.txt");
   dos::findNext(pas);
@@ -265,7 +287,7 @@ TEST_F(Search, KeepsSeveralSearchesApart) {
 
   // Many abandoned searches: the oldest ones give way, and nothing breaks.
   dos::SearchRecord abandoned[10];
-  for (auto& record : abandoned) dos::findFirst(ShortString<79>(spec("*.*")), 63, record);
+  for (auto& record : abandoned) dos::findFirst(spec("*.*"), 63, record);
   dos::findNext(pas);
   EXPECT_EQ(dos::dosError(), 18);
   dos::findNext(abandoned[9]);

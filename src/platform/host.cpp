@@ -17,9 +17,9 @@ Host* installed = nullptr;
 constexpr uint8_t AnyEntry = 63;
 }  // namespace
 
-bool Host::anyMatch(const String255& pattern) {
+bool Host::anyMatch(std::string_view pattern) {
   dos::SearchRecord record;
-  dos::findFirst(ShortString<79>(pattern), AnyEntry, record);
+  dos::findFirst(pattern, AnyEntry, record);
   return dos::dosError() == 0;
 }
 

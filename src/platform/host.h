@@ -36,7 +36,7 @@ class Host {
 
   // The two questions the command line asks of the file system. Does any entry of any kind
   // (directories, hidden and system files too) match the pattern?
-  virtual bool anyMatch(const String255& pattern);
+  virtual bool anyMatch(std::string_view pattern);
   // Is there a directory at the root of the file system with this name (letter case ignored)?
   virtual bool isDirectoryAtRoot(std::string_view name);
 };

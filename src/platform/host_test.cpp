@@ -23,21 +23,23 @@ class HostQuestions : public ::testing::Test {
 TEST_F(HostQuestions, AnyMatchCountsEntriesOfEveryKind) {
   dir.makeDirectory("only.dir");
   dir.write(".hidden.pas", "x");
-  EXPECT_TRUE(host.anyMatch(String255(dir.join("*.dir"))));
-  EXPECT_TRUE(host.anyMatch(String255(dir.join("*.pas"))));
-  EXPECT_TRUE(host.anyMatch(String255(dir.join("*.PAS"))));
-  EXPECT_FALSE(host.anyMatch(String255(dir.join("*.xyz"))));
-  EXPECT_FALSE(host.anyMatch(String255(dir.join("none/*.pas"))));
+  EXPECT_TRUE(host.anyMatch(dir.join("*.dir")));
+  EXPECT_TRUE(host.anyMatch(dir.join("*.pas")));
+  EXPECT_TRUE(host.anyMatch(dir.join("*.PAS")));
+  EXPECT_FALSE(host.anyMatch(dir.join("*.xyz")));
+  EXPECT_FALSE(host.anyMatch(dir.join("none/*.pas")));
 }
 
-TEST_F(HostQuestions, AnyMatchSearchesTheFirst79BytesOfAPattern) {
-  // The search sees the first 79 bytes only, which end in "*" here.
-  std::string pattern = dir.path() + "/";
-  pattern += std::string(78 - pattern.size(), 'a') + "*";
-  ASSERT_EQ(pattern.size(), 79u);
+TEST_F(HostQuestions, AnyMatchTakesPatternsOfUpTo255BytesAndMatchesNothingLonger) {
+  std::string directory = dir.makeDirectory(std::string(120, 'd'));
+  std::string pattern = directory + "/" + std::string(252 - directory.size(), 'a') + "*";
+  ASSERT_EQ(pattern.size(), 254u);
   dir.write(pattern.substr(dir.path().size() + 1, pattern.size() - dir.path().size() - 2) + "-file",
             "");
-  EXPECT_TRUE(host.anyMatch(String255(pattern + "-not-seen")));
+  EXPECT_TRUE(host.anyMatch(pattern));
+  EXPECT_TRUE(host.anyMatch(pattern + "*"));  // 255 bytes
+  // 256 bytes: its first 255 would match, but a pattern is never cut into another.
+  EXPECT_FALSE(host.anyMatch(pattern + "**"));
 }
 
 TEST_F(HostQuestions, DirectoryAtTheRootIgnoresLetterCase) {

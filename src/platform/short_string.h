@@ -41,7 +41,8 @@ class ShortString {
 
   void assign(std::string_view text) {
     length_ = static_cast<uint8_t>(text.size() < Capacity ? text.size() : Capacity);
-    std::memmove(bytes_, text.data(), length_);
+    // An empty view may hold no pointer at all, which memmove must not be given.
+    if (length_ != 0) std::memmove(bytes_, text.data(), length_);
   }
   void clear() { length_ = 0; }
 
@@ -53,6 +54,7 @@ class ShortString {
   void append(std::string_view text) {
     std::size_t room = Capacity - length_;
     std::size_t n = text.size() < room ? text.size() : room;
+    if (n == 0) return;
     std::memcpy(bytes_ + length_, text.data(), n);
     length_ = static_cast<uint8_t>(length_ + n);
   }

@@ -1,6 +1,6 @@
 #include "platform/terminal_renderer.h"
 
-#include "platform/cp437.h"
+#include "charset/cp437.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/cp437.h"
+#include "charset/cp437.h"
 
 namespace platform {
 

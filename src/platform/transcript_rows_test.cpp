@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "charset/cp437.h"
 #include "platform/memory_host.h"
 
 namespace {

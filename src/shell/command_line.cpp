@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_params.h"
-#include "support/text_helpers.h"
 
 namespace command_line {
 
@@ -25,8 +25,18 @@ CommandLineOutcome fault(const String255& message) {
   return outcome;
 }
 
-GivenName givenName(const String255& typed) {
-  return {typed, text_helpers::upperCase(typed)};
+GivenName givenName(std::string_view typed) {
+  GivenName name{std::string(typed), std::string(typed)};
+  for (char& c : name.capitals)
+    c = static_cast<char>(ascii_case::upperCaseLetter(static_cast<uint8_t>(c)));
+  return name;
+}
+
+// What a Linux user tries first, alone on the command line; ShowUsage when it is none of them.
+Action linuxOption(std::string_view parameter) {
+  if (parameter == "--help" || parameter == "-h") return Action::ShowHelp;
+  if (parameter == "--version") return Action::ShowVersion;
+  return Action::ShowUsage;
 }
 
 // On Linux a path may begin with "/": one that holds a second "/" and whose first component is
@@ -64,35 +74,42 @@ std::optional<CommandLineOutcome> readSwitch(const String255& parameter, Listing
 
 }  // namespace
 
-std::vector<String255> programParameters() {
-  std::vector<String255> parameters;
-  for (int i = 1; i <= dos::paramCount(); ++i) parameters.push_back(dos::paramStr(i));
+std::vector<std::string> programParameters() {
+  std::vector<std::string> parameters;
+  for (int i = 1; i <= dos::paramCount(); ++i) parameters.emplace_back(dos::paramText(i));
   return parameters;
 }
 
-CommandLineOutcome readCommandLine(const std::vector<String255>& parameters, platform::Host& host) {
+CommandLineOutcome readCommandLine(const std::vector<std::string>& parameters,
+                                   platform::Host& host) {
   if (parameters.empty()) return stop(Action::ShowUsage);
+  if (parameters.size() == 1) {
+    if (Action action = linuxOption(parameters[0]); action != Action::ShowUsage)
+      return stop(action);
+  }
   if (parameters.size() > MaxParameters) return fault("Too many parameters");
 
   CommandLineOutcome outcome = stop(Action::List);
   ListingOptions& options = outcome.options;
-  for (const String255& typed : parameters) {
+  for (const std::string& typed : parameters) {
     GivenName parameter = givenName(typed);
     if (parameter.empty() || parameter.capitals[0] != '/' ||
-        isAbsolutePath(parameter.typed.view(), host)) {
+        isAbsolutePath(parameter.typed, host)) {
       if (options.sourcePattern.empty()) {
         options.sourcePattern = parameter;
       } else {
         options.outputName = parameter;
       }
-    } else if (std::optional<CommandLineOutcome> ended = readSwitch(parameter.capitals, options)) {
+    } else if (std::optional<CommandLineOutcome> ended =
+                   readSwitch(String255(parameter.capitals), options)) {
       return *ended;
     }
   }
 
   GivenName& source = options.sourcePattern;
   if (source.empty()) return fault("No source file/s specified");
-  if (source.capitals.view().find('.') == std::string_view::npos) {
+  // Appended whole: a pattern that this makes longer than 255 bytes matches nothing.
+  if (source.capitals.find('.') == std::string::npos) {
     source.typed.append(".PAS");
     source.capitals.append(".PAS");
   }

@@ -3,6 +3,7 @@
 // parameters and of what the host answers about the file system; the driver acts on the outcome.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "devices/output_device.h"
@@ -21,7 +22,14 @@ struct ListingOptions {
 };
 
 struct CommandLineOutcome {
-  enum class Action : uint8_t { ShowUsage, ShowInformation, ReportError, List };
+  enum class Action : uint8_t {
+    ShowUsage,
+    ShowHelp,
+    ShowVersion,
+    ShowInformation,
+    ReportError,
+    List
+  };
   Action action = Action::ShowUsage;
   String255 error;         // ReportError: the message after "Error: "
   ListingOptions options;  // List
@@ -29,9 +37,10 @@ struct CommandLineOutcome {
 
 namespace command_line {
 
-// The program's parameters as DOS splits its command tail.
-std::vector<String255> programParameters();
+// The program's parameters as DOS splits its command tail, each whole.
+std::vector<std::string> programParameters();
 
-CommandLineOutcome readCommandLine(const std::vector<String255>& parameters, platform::Host& host);
+CommandLineOutcome readCommandLine(const std::vector<std::string>& parameters,
+                                   platform::Host& host);
 
 }  // namespace command_line

@@ -21,9 +21,9 @@ class FileAnswers : public platform::MemoryHost {
   std::set<std::string> rootDirectories = {"home", "dev", "TMP"};
   std::vector<std::string> asked;
 
-  bool anyMatch(const String255& pattern) override {
-    asked.push_back(pattern.str());
-    return matching.count(pattern.str()) != 0;
+  bool anyMatch(std::string_view pattern) override {
+    asked.emplace_back(pattern);
+    return matching.count(std::string(pattern)) != 0;
   }
   bool isDirectoryAtRoot(std::string_view name) override {
     for (const std::string& directory : rootDirectories)
@@ -41,8 +41,7 @@ class FileAnswers : public platform::MemoryHost {
 };
 
 CommandLineOutcome parse(const std::vector<std::string>& parameters, FileAnswers& answers) {
-  std::vector<String255> typed(parameters.begin(), parameters.end());
-  return command_line::readCommandLine(typed, answers);
+  return command_line::readCommandLine(parameters, answers);
 }
 
 struct Accepted {
@@ -114,6 +113,14 @@ TEST(CommandLine, AcceptedCombinationsGiveTheOptions) {
        "/DEV/LP1",
        DeviceKind::Epson,
        false},
+      // Names are held whole, however long: one too long is refused where it is used.
+      {{"/o=epson", "prog", std::string(300, 'o') + ".Lst"},
+       "prog.PAS",
+       "PROG.PAS",
+       std::string(300, 'o') + ".Lst",
+       std::string(300, 'O') + ".LST",
+       DeviceKind::Epson,
+       false},
       {{"/tmp/src/prog.pas"},
        "/tmp/src/prog.pas",
        "/TMP/SRC/PROG.PAS",
@@ -129,10 +136,10 @@ TEST(CommandLine, AcceptedCombinationsGiveTheOptions) {
     CommandLineOutcome outcome = parse(c.parameters, answers);
     ASSERT_EQ(outcome.action, Action::List) << label << ": " << outcome.error.str();
     const ListingOptions& options = outcome.options;
-    EXPECT_EQ(options.sourcePattern.typed.str(), c.sourceTyped) << label;
-    EXPECT_EQ(options.sourcePattern.capitals.str(), c.source) << label;
-    EXPECT_EQ(options.outputName.typed.str(), c.outputTyped) << label;
-    EXPECT_EQ(options.outputName.capitals.str(), c.output) << label;
+    EXPECT_EQ(options.sourcePattern.typed, c.sourceTyped) << label;
+    EXPECT_EQ(options.sourcePattern.capitals, c.source) << label;
+    EXPECT_EQ(options.outputName.typed, c.outputTyped) << label;
+    EXPECT_EQ(options.outputName.capitals, c.output) << label;
     EXPECT_EQ(options.device, c.device) << label;
     EXPECT_EQ(options.condensed, c.condensed) << label;
     // The existence test searches for the pattern as typed, once.
@@ -186,6 +193,13 @@ TEST(CommandLine, EachFaultGivesItsMessageAndTheFirstFaultWins) {
       {{"/!", "/X"}, Action::ShowInformation, ""},
       {{"nofile", "/!", "/O=LASER"}, Action::ShowInformation, ""},
       {{"/c", "/!"}, Action::ShowInformation, ""},
+      // What a Linux user tries first, alone on the command line; not alone, they are names.
+      {{"--help"}, Action::ShowHelp, ""},
+      {{"-h"}, Action::ShowHelp, ""},
+      {{"--version"}, Action::ShowVersion, ""},
+      {{"--HELP"}, Action::ReportError, "No matching files found"},
+      {{"--help", "/c"}, Action::ReportError, "No matching files found"},
+      {{"-h", "/x"}, Action::ReportError, "Invalid parameter - /X"},
   };
   for (const Ended& c : cases) {
     std::string label = ::testing::PrintToString(c.parameters);

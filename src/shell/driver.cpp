@@ -41,6 +41,10 @@ void runProgram() {
   switch (outcome.action) {
     case Action::ShowUsage:
       screens::showUsageAndStop();
+    case Action::ShowHelp:
+      screens::showHelp();
+    case Action::ShowVersion:
+      screens::showVersion();
     case Action::ShowInformation:
       screens::showGeneralInformation();
     case Action::ReportError:

@@ -87,7 +87,9 @@ void showBanner() {
   console::consoleEndLine();
 }
 
-void showUsageAndStop() {
+namespace {
+
+void showUsage() {
   showBanner();
   screen_kit::centreLine(UsageLine);
   screen_kit::lowVideo();
@@ -95,7 +97,23 @@ void showUsageAndStop() {
   writeLine("QUORLIX beautifies Turbo Pascal source code for output listing.");
   console::consoleEndLine();
   writeLinesAndRestore(UsageText);
+}
+
+}  // namespace
+
+void showUsageAndStop() {
+  showUsage();
   runtime::exitProgram(1);
+}
+
+void showHelp() {
+  showUsage();
+  runtime::exitProgram(0);
+}
+
+void showVersion() {
+  writeLine(TitleLine);
+  runtime::exitProgram(0);
 }
 
 void showGeneralInformation() {

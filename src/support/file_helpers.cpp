@@ -11,26 +11,20 @@ constexpr uint8_t SourceOpenMode = 32;
 
 }  // namespace
 
-uint8_t openTextForWriting(dos::TextChannel& channel, const String255& name) {
-  dos::createTextChannel(channel, name.view());
+uint8_t openTextForWriting(dos::TextChannel& channel, std::string_view name) {
+  dos::createTextChannel(channel, name);
   return dos::ioResult();
 }
 
-uint8_t openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t recordSize) {
-  // Found names on Linux run to 255 bytes, so a path is held whole up to 255. A full string may
-  // be one that joining cut short, which could name another file: it is refused, never opened.
-  if (name.full()) {
-    file.recordSize = recordSize;
-    return dos::PathNotFound;
-  }
+uint8_t openBytesForReading(dos::ByteFile& file, std::string_view name, uint16_t recordSize) {
   dos::openByteFile(file, name);
   // Set whether or not the open succeeded: later block reads count records of this size.
   file.recordSize = recordSize;
   return dos::ioResult();
 }
 
-ShortString<67> directoryPart(const String255& path) {
-  return dos::splitPath(ShortString<79>(path)).directory;
+String255 directoryPart(std::string_view path) {
+  return dos::splitPath(path).directory;
 }
 
 void initFileHelpers() {

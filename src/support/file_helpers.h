@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dos_channels.h"
 #include "platform/dos_files.h"
@@ -10,9 +11,11 @@
 
 namespace file_helpers {
 
-uint8_t openTextForWriting(dos::TextChannel& channel, const String255& name);
-uint8_t openBytesForReading(dos::ByteFile& file, const String255& name, uint16_t recordSize);
-ShortString<67> directoryPart(const String255& path);
+// Names may run to 255 bytes; a longer one is refused whole (3), never cut into another name.
+uint8_t openTextForWriting(dos::TextChannel& channel, std::string_view name);
+uint8_t openBytesForReading(dos::ByteFile& file, std::string_view name, uint16_t recordSize);
+// The directory part of path with its trailing separator or colon; empty when there is none.
+String255 directoryPart(std::string_view path);
 // Sources are opened for reading, denying write to others.
 void initFileHelpers();
 

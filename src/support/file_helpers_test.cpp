@@ -29,7 +29,7 @@ TEST_F(FileHelpersTest, StartUpOpensSourcesDenyingWrite) {
 
 TEST_F(FileHelpersTest, OpenBytesForReadingSetsTheRecordSizeEitherWay) {
   std::string path = dir.write("MAIN.PAS", std::string(5000, 'x'));
-  ASSERT_EQ(file_helpers::openBytesForReading(testFile, String255(path), 1), 0);
+  ASSERT_EQ(file_helpers::openBytesForReading(testFile, path, 1), 0);
   EXPECT_EQ(testFile.recordSize, 1);
   // Record size 1: a block of 2048 records is 2048 bytes, and the last block is short.
   static uint8_t block[4096];
@@ -43,32 +43,27 @@ TEST_F(FileHelpersTest, OpenBytesForReadingSetsTheRecordSizeEitherWay) {
   EXPECT_EQ(dos::ioResult(), 0);
   dos::closeByteFile(testFile);
 
-  EXPECT_EQ(file_helpers::openBytesForReading(testFile, String255(dir.join("gone.pas")), 7), 2);
+  EXPECT_EQ(file_helpers::openBytesForReading(testFile, dir.join("gone.pas"), 7), 2);
   EXPECT_EQ(testFile.recordSize, 7);
-  EXPECT_EQ(file_helpers::openBytesForReading(testFile, String255(dir.join("no/x.pas")), 1), 3);
+  EXPECT_EQ(file_helpers::openBytesForReading(testFile, dir.join("no/x.pas"), 1), 3);
 }
 
-TEST_F(FileHelpersTest, LongNamesOpenAndACutPathIsRefused) {
-  // Linux names run to 255 bytes: a path of 150 opens whole.
-  std::string name(150 - dir.path().size() - 1, 'n');
-  dir.write(name, "long name");
-  EXPECT_EQ(file_helpers::openBytesForReading(testFile, String255(dir.join(name)), 1), 0);
+TEST_F(FileHelpersTest, NamesOfUpTo255BytesOpenAndLongerOnesAreRefusedNotCut) {
+  // Linux names run to 255 bytes: a path of exactly 255 opens whole.
+  std::string name(255 - dir.path().size() - 1, 'n');
+  std::string path = dir.write(name, "long name");
+  ASSERT_EQ(path.size(), 255u);
+  EXPECT_EQ(file_helpers::openBytesForReading(testFile, path, 1), 0);
   dos::closeByteFile(testFile);
 
-  // A path that joining cut at 255 bytes is refused even though its first 255 bytes exist.
-  std::string cut(255 - dir.path().size() - 1, 'c');
-  dir.write(cut, "another file");
-  String255 joined = String255(dir.join("")) + cut + ".pas";
-  ASSERT_TRUE(joined.full());
-  EXPECT_EQ(file_helpers::openBytesForReading(testFile, joined, 1), 3);
+  // One byte more is refused, though its first 255 bytes name the file above.
+  EXPECT_EQ(file_helpers::openBytesForReading(testFile, path + "x", 1), 3);
   EXPECT_EQ(testFile.recordSize, 1);
 }
 
-TEST(DirectoryPart, IsTakenFromTheFirst79Bytes) {
-  // The second separator lies beyond byte 79.
-  EXPECT_EQ(
-      file_helpers::directoryPart(String255("ab\\" + std::string(76, 'c') + "\\d.pas")).view(),
-      "ab\\");
+TEST(DirectoryPart, KeepsADirectoryOfUpTo255BytesWhole) {
+  std::string directory = std::string(200, 'd') + "\\";
+  EXPECT_EQ(file_helpers::directoryPart(directory + "x.pas").view(), directory);
 }
 
 TEST(DirectoryPart, KeepsDriveAndDirectoryWithTheirSeparator) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +49,26 @@ void execProgram(const std::string& program, const std::vector<std::string>& arg
   _exit(127);
 }
 
+int startOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& directory, int& terminal, unsigned short columns,
+                    unsigned short rows) {
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = rows;
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+  if (pid == 0) {
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    execProgram(program, arguments);
+  }
+  return pid;
+}
+
 ProcessResult runQuorlix(const std::vector<std::string>& arguments, const ProcessOptions& options) {
+  return runProgram(QUORLIX_BINARY, arguments, options);
+}
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options) {
   int outPipe[2], errPipe[2], inPipe[2];
   if (pipe(outPipe) || pipe(errPipe) || pipe(inPipe)) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -68,7 +88,7 @@ ProcessResult runQuorlix(const std::vector<std::string>& arguments, const Proces
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]}) close(fd);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
-    execProgram(QUORLIX_BINARY, arguments);
+    execProgram(program, arguments);
   }
   close(outPipe[1]);
   close(errPipe[1]);

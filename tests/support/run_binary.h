@@ -24,6 +24,16 @@ struct ProcessOptions {
 [[noreturn]] void execProgram(const std::string& program,
                               const std::vector<std::string>& arguments);
 
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options = {});
+
+// Starts `program` with `arguments` in `directory` on a new pseudo-terminal of the given size, as
+// the foreground of its own session; `terminal` becomes the terminal's master side. Gives the
+// child's pid, or -1 when no terminal could be made.
+int startOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& directory, int& terminal, unsigned short columns = 80,
+                    unsigned short rows = 25);
+
 ProcessResult runQuorlix(const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});
 

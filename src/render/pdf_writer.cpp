@@ -1,0 +1,236 @@
+#include "render/pdf_writer.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace render {
+
+namespace {
+
+constexpr double MonoAdvance = 0.60205;
+constexpr double ObliqueSlant = 0.2;
+constexpr std::size_t RunLength = 512;
+constexpr uint32_t NoIndex = 0xFFFFFFFF;
+
+struct StyleKey {
+  Face face;
+  bool oblique;
+  float width;
+  float height;
+  bool operator==(const StyleKey&) const = default;
+};
+
+StyleKey keyOf(const Glyph& g) {
+  return StyleKey{g.face, g.oblique, g.width, g.height};
+}
+
+// A blank goes with the characters around it whatever its face: cairo draws nothing for a run of
+// blanks alone, and its text would be lost.
+bool sameRun(const StyleKey& key, const Glyph& g) {
+  if (g.codePoint == U' ') return g.width == key.width && g.height == key.height;
+  return keyOf(g) == key;
+}
+
+std::size_t utf8Encode(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+cairo_status_t writeToFd(void* closure, const unsigned char* data, unsigned int length);
+
+}  // namespace
+
+FontFiles defaultFontFiles() {
+  return FontFiles{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                   "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"};
+}
+
+struct PdfWriter::State {
+  int fd = -1;
+  int writeErrno = 0;
+  FT_Library library = nullptr;
+  FT_Face faces[2] = {};    // owned here until cairo takes them over
+  FT_Face ftFaces[2] = {};  // for glyph look-ups
+  cairo_font_face_t* fontFaces[2] = {};
+  std::vector<uint32_t> indexCache[2];  // glyph index by code point below 0x10000
+  cairo_font_options_t* options = nullptr;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  struct Scaled {
+    StyleKey key;
+    cairo_scaled_font_t* font;
+  };
+  std::vector<Scaled> scaled;
+  bool closed = false;
+
+  // Run buffers: one style's consecutive characters.
+  cairo_glyph_t glyphs[RunLength];
+  cairo_text_cluster_t clusters[RunLength];
+  char utf8[RunLength * 4];
+
+  ~State() {
+    for (auto& s : scaled) cairo_scaled_font_destroy(s.font);
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+    if (options) cairo_font_options_destroy(options);
+    for (auto* f : fontFaces)
+      if (f) cairo_font_face_destroy(f);
+    for (auto f : faces)
+      if (f) FT_Done_Face(f);
+    // Nothing of cairo is in use any more: its caches let go of the faces before FreeType ends.
+    cairo_debug_reset_static_data();
+    if (library) FT_Done_FreeType(library);
+  }
+
+  void loadFace(int i, const std::string& path) {
+    if (access(path.c_str(), R_OK) != 0)
+      throw RenderError("cannot read font file " + path + ": " + std::strerror(errno));
+    if (FT_New_Face(library, path.c_str(), 0, &faces[i]) != 0) {
+      faces[i] = nullptr;
+      throw RenderError("cannot load font file " + path + ": not a font FreeType reads");
+    }
+    ftFaces[i] = faces[i];
+    fontFaces[i] = cairo_ft_font_face_create_for_ft_face(faces[i], 0);
+    // cairo may hold the face in its caches past our own reference: it ends the FreeType face.
+    static cairo_user_data_key_t faceKey;
+    cairo_font_face_set_user_data(fontFaces[i], &faceKey, faces[i],
+                                  [](void* face) { FT_Done_Face(static_cast<FT_Face>(face)); });
+    faces[i] = nullptr;
+    indexCache[i].assign(0x10000, NoIndex);
+  }
+
+  uint32_t glyphIndex(Face face, char32_t cp) {
+    int i = static_cast<int>(face);
+    if (cp < 0x10000) {
+      uint32_t& cached = indexCache[i][cp];
+      if (cached == NoIndex) cached = FT_Get_Char_Index(ftFaces[i], cp);
+      return cached;
+    }
+    return FT_Get_Char_Index(ftFaces[i], cp);
+  }
+
+  cairo_scaled_font_t* fontFor(const StyleKey& key) {
+    for (auto& s : scaled)
+      if (s.key == key) return s.font;
+    cairo_matrix_t matrix, identity;
+    double yy = key.height;
+    cairo_matrix_init(&matrix, key.width / MonoAdvance, 0, key.oblique ? -ObliqueSlant * yy : 0, yy,
+                      0, 0);
+    cairo_matrix_init_identity(&identity);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(fontFaces[static_cast<int>(key.face)],
+                                                         &matrix, &identity, options);
+    scaled.push_back({key, font});
+    return font;
+  }
+
+  void drawRun(const Glyph* run, std::size_t count, const StyleKey& key) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      glyphs[i].index = glyphIndex(key.face, run[i].codePoint);
+      glyphs[i].x = run[i].x;
+      glyphs[i].y = run[i].baseline;
+      std::size_t n = utf8Encode(run[i].codePoint, utf8 + bytes);
+      clusters[i].num_bytes = static_cast<int>(n);
+      clusters[i].num_glyphs = 1;
+      bytes += n;
+    }
+    cairo_set_scaled_font(cr, fontFor(key));
+    cairo_show_text_glyphs(cr, utf8, static_cast<int>(bytes), glyphs, static_cast<int>(count),
+                           clusters, static_cast<int>(count), cairo_text_cluster_flags_t(0));
+  }
+};
+
+namespace {
+
+cairo_status_t writeToFd(void* closure, const unsigned char* data, unsigned int length) {
+  auto* state = static_cast<PdfWriter::State*>(closure);
+  if (state->writeErrno != 0) return CAIRO_STATUS_WRITE_ERROR;
+  while (length > 0) {
+    ssize_t n = write(state->fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      state->writeErrno = n < 0 ? errno : EIO;
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    data += n;
+    length -= static_cast<unsigned int>(n);
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+PdfWriter::PdfWriter(int fd, const FontFiles& fonts, const std::string& title)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.fd = fd;
+  if (FT_Init_FreeType(&s.library) != 0) throw RenderError("cannot start FreeType");
+  s.loadFace(0, fonts.regular);
+  s.loadFace(1, fonts.bold);
+  s.options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(s.options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(s.options, CAIRO_HINT_METRICS_OFF);
+  s.surface = cairo_pdf_surface_create_for_stream(writeToFd, &s, 612, 792);
+  cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "quorlix-render");
+  s.cr = cairo_create(s.surface);
+}
+
+PdfWriter::~PdfWriter() = default;
+
+void PdfWriter::finishPage(const Page& page) {
+  State& s = *state_;
+  cairo_pdf_surface_set_size(s.surface, page.widthPoints, page.heightPoints);
+  const std::vector<Glyph>& glyphs = page.glyphs;
+  std::size_t start = 0;
+  while (start < glyphs.size()) {
+    // Leading blanks go with the characters after them.
+    std::size_t lead = start;
+    while (lead < glyphs.size() && glyphs[lead].codePoint == U' ') ++lead;
+    StyleKey key = keyOf(
+        glyphs[lead < glyphs.size() && sameRun(keyOf(glyphs[lead]), glyphs[start]) ? lead : start]);
+    std::size_t end = start + 1;
+    while (end < glyphs.size() && end - start < RunLength && sameRun(key, glyphs[end])) ++end;
+    s.drawRun(&glyphs[start], end - start, key);
+    start = end;
+  }
+  cairo_show_page(s.cr);
+}
+
+void PdfWriter::close() {
+  State& s = *state_;
+  if (s.closed) return;
+  s.closed = true;
+  cairo_surface_finish(s.surface);
+  if (s.writeErrno != 0) throw RenderError(std::strerror(s.writeErrno));
+  cairo_status_t status = cairo_surface_status(s.surface);
+  if (status != CAIRO_STATUS_SUCCESS) throw RenderError(cairo_status_to_string(status));
+}
+
+}  // namespace render

@@ -1,0 +1,194 @@
+#include "render/render_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "render/carriage.h"
+#include "render/epson_printer.h"
+#include "render/pageprinter.h"
+#include "render/stream_parser.h"
+
+namespace render {
+
+namespace {
+
+constexpr std::size_t BlockSize = 1 << 16;
+
+void say(const std::string& text) {
+  std::fprintf(stderr, "quorlix-render: %s\n", text.c_str());
+}
+
+std::string shown(const std::string& name) {
+  return name == "-" ? std::string("standard input") : name;
+}
+
+// Reads until `buffer` is full or the input ends; -1 on a read error (errno set).
+ssize_t readFull(int fd, uint8_t* buffer, std::size_t size) {
+  std::size_t have = 0;
+  while (have < size) {
+    ssize_t n = read(fd, buffer + have, size - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(have);
+}
+
+// The PDF is written under a temporary name in the output's directory and renamed over it at the
+// end, so that no partial PDF is ever left under the final name.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& name) : name_(name) {}
+  ~OutputFile() {
+    if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
+    if (!temp_.empty()) unlink(temp_.c_str());
+  }
+
+  bool open() {
+    if (name_ == "-") {
+      fd_ = STDOUT_FILENO;
+      return true;
+    }
+    std::size_t slash = name_.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? name_ : name_.substr(slash + 1);
+    std::string pattern = dir + "." + base + ".XXXXXX";
+    std::unique_ptr<char[]> path(new char[pattern.size() + 1]);
+    std::memcpy(path.get(), pattern.c_str(), pattern.size() + 1);
+    fd_ = mkstemp(path.get());
+    if (fd_ < 0) return false;
+    temp_ = path.get();
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+    return true;
+  }
+
+  int fd() const { return fd_; }
+
+  // True when the PDF is in place under its name.
+  bool commit() {
+    if (name_ == "-") return true;
+    if (fsync(fd_) != 0 && errno != EINVAL) return false;
+    if (::close(fd_) != 0) {
+      fd_ = -1;
+      return false;
+    }
+    fd_ = -1;
+    if (rename(temp_.c_str(), name_.c_str()) != 0) return false;
+    temp_.clear();
+    return true;
+  }
+
+ private:
+  std::string name_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+int renderListing(const RenderOptions& options, const FontFiles& fonts) {
+  const std::string& input = options.input;
+  std::string output = options.output.empty() ? defaultOutputName(input) : options.output;
+
+  int in = input == "-" ? STDIN_FILENO : open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    say("cannot open " + input + ": " + std::strerror(errno));
+    return 1;
+  }
+  struct InputCloser {
+    int fd;
+    ~InputCloser() {
+      if (fd != STDIN_FILENO) close(fd);
+    }
+  } closer{in};
+
+  struct stat inStat {};
+  if (fstat(in, &inStat) == 0 && S_ISDIR(inStat.st_mode)) {
+    say("cannot read " + input + ": " + std::strerror(EISDIR));
+    return 1;
+  }
+  if (output == "-" && isatty(STDOUT_FILENO)) {
+    say("not writing a PDF to a terminal: give an OUTPUT file or redirect standard output");
+    return 1;
+  }
+  struct stat outStat {};
+  if (output != "-" && stat(output.c_str(), &outStat) == 0 && S_ISREG(inStat.st_mode) &&
+      outStat.st_dev == inStat.st_dev && outStat.st_ino == inStat.st_ino) {
+    say("cannot write " + output + ": it is the input " + input);
+    return 1;
+  }
+
+  std::unique_ptr<uint8_t[]> block(new uint8_t[BlockSize]);
+  ssize_t got = readFull(in, block.get(), BlockSize);
+  if (got < 0) {
+    say("cannot read " + shown(input) + ": " + std::strerror(errno));
+    return 1;
+  }
+
+  OutputFile out(output);
+  if (!out.open()) {
+    say("cannot write " + output + ": " + std::strerror(errno));
+    return 1;
+  }
+
+  try {
+    PdfWriter writer(out.fd(), fonts, input == "-" ? std::string("standard input") : input);
+    bool pageprinter =
+        options.printer == PrinterChoice::Pageprinter ||
+        (options.printer == PrinterChoice::Detect &&
+         StreamParser::looksLikePageprinter(block.get(), static_cast<std::size_t>(got)));
+    // Cut sheets on the 3812; continuous paper as long as its page on the Epson.
+    Carriage carriage(writer, options.paper, pageprinter);
+    EpsonPrinter epson(carriage, options.charset);
+    Pageprinter pmp(carriage, options.charset);
+    PrinterModel& printer = pageprinter ? static_cast<PrinterModel&>(pmp) : epson;
+    StreamParser parser(printer, pageprinter);
+
+    while (got > 0) {
+      parser.feed(block.get(), static_cast<std::size_t>(got));
+      got = readFull(in, block.get(), BlockSize);
+      if (got < 0) {
+        say("cannot read " + shown(input) + ": " + std::strerror(errno));
+        return 1;
+      }
+    }
+    printer.finishText();
+    carriage.finish();
+    writer.close();
+
+    uint64_t at = 0;
+    if (parser.cutInsideCommand(at))
+      say(shown(input) + ": the stream ends inside the command at byte " + std::to_string(at) +
+          "; everything before it is rendered");
+    if (printer.unknownCommands() > 0)
+      say(shown(input) + ": " + std::to_string(printer.unknownCommands()) +
+          (printer.unknownCommands() == 1 ? " unknown command" : " unknown commands") + " skipped");
+    if (carriage.glyphsLeftOut() > 0)
+      say(shown(input) + ": " + std::to_string(carriage.glyphsLeftOut()) +
+          " characters overprinted beyond " + std::to_string(Carriage::MostGlyphsPerPage) +
+          " on one page left out");
+  } catch (const RenderError& e) {
+    std::string what = e.what();
+    if (what.rfind("cannot ", 0) == 0)
+      say(what);
+    else
+      say("cannot write " + output + ": " + what);
+    return 1;
+  }
+  if (!out.commit()) {
+    say("cannot write " + output + ": " + std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace render

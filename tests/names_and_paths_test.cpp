@@ -1,0 +1,287 @@
+// Names and paths as a Linux user gives them, on the built program over a fixture directory:
+// long paths are held whole or refused (never cut into another file's name), a directory is
+// found as typed, an output never destroys a source, and the usual first tries (--help, -h,
+// --version) do what they do in any Linux tool.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::ProcessResult;
+using testing_support::readFile;
+using testing_support::TempDir;
+
+std::string upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// The screen's transcript with its line ends taken out, so that a name wrapped at the window's
+// edge reads whole.
+std::string unwrapped(std::string text) {
+  std::erase(text, '\n');
+  return text;
+}
+
+std::optional<std::string> contentsOf(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return std::nullopt;
+  return readFile(path);
+}
+
+// Directory parts and names of the lengths that used to be cut.
+const std::string Dir68 = std::string(67, 'd') + "/";
+const std::string Dir149 = std::string(74, 'e') + "/" + std::string(73, 'f') + "/";
+const std::string Dir71 = std::string(70, 'p') + "/";
+const std::string Dir243 = std::string(120, 'q') + "/" + std::string(121, 'r') + "/";
+const std::string Name253 = std::string(249, 'n') + ".pas";  // "s/" + it: a path of 255
+const std::string Name254 = std::string(250, 'n') + ".pas";  // "t/" + it: a path of 256
+const std::string Output255 = std::string(120, 'o') + "/" + std::string(134, 'l');
+
+void writePathsFixture(const TempDir& dir) {
+  dir.write(Dir68 + "x.pas", "{dir68}");
+  dir.write(std::string(67, 'd') + "x.pas", "{cut68}");  // what the cut pattern named
+  dir.write(Dir149 + "x.pas", "{dir149}");
+  for (const std::string& directory : {Dir71, Dir243}) {
+    dir.write(directory + "long.pas", "{long.pas}");
+    dir.write(directory + "long.pas.bak", "{long.bak}");
+  }
+  dir.write(Dir243 + "abcdefghi.pa", "{cut.pa}");
+  dir.write("s/" + Name253, "{found255}");
+  dir.write("t/" + Name254, "{found256}");
+  dir.write(Output255, "{keep}");
+  dir.write("Dir/x.pas", "{Dir}");
+  dir.write("dir/x.pas", "{dir}");
+  dir.write("--help.pas", "{help}");
+  dir.write("-h.pas", "{h}");
+  dir.write("--version.pas", "{version}");
+}
+
+void writeOutputsFixture(const TempDir& dir) {
+  std::string a = dir.write("a.pas", "begin {a} end.");
+  dir.write("b.pas", "{b}");
+  dir.write("c.pp", "{c}");
+  dir.write("list.prn", "an earlier listing");
+  if (link(a.c_str(), dir.join("hard.lst").c_str()) != 0) ADD_FAILURE() << "link";
+  if (symlink("a.pas", dir.join("soft.lst").c_str()) != 0) ADD_FAILURE() << "symlink";
+}
+
+struct WholeRun {
+  const char* what;
+  void (*fixture)(const TempDir&);
+  std::vector<std::string> arguments;
+  int status;
+  std::vector<std::string> shown;     // texts the screen shows
+  std::vector<std::string> notShown;  // texts it must not show
+  // Files afterwards: the contents, or nullopt for no such file.
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;
+};
+
+const std::string Title = "Quorlix v1.00 (22 Dec 2026) - a Varnok utility";
+const std::string UsageLine = "Usage: quorlix source [output] [/!C O=DISPLAY,EPSON,3812]";
+
+ProcessResult runIn(const TempDir& dir, const std::vector<std::string>& arguments) {
+  testing_support::ProcessOptions options;
+  options.directory = dir.path();
+  return testing_support::runQuorlix(arguments, options);
+}
+
+TEST(NamesAndPaths, WholeRunsOverAFixtureDirectory) {
+  const std::vector<WholeRun> runs = {
+      {"a 68-byte directory part",
+       writePathsFixture,
+       {Dir68 + "x"},
+       0,
+       {"Beautifying: x.pas", "{dir68}"},
+       {"{cut68}"},
+       {}},
+      {"a 149-byte directory part",
+       writePathsFixture,
+       {Dir149 + "x"},
+       0,
+       {"Beautifying: x.pas", "{dir149}"},
+       {},
+       {}},
+      {"a pattern of 83 bytes",
+       writePathsFixture,
+       {Dir71 + "long.pas.bak"},
+       0,
+       {"Beautifying: long.pas.bak", "{long.bak}"},
+       {"{long.pas}"},
+       {}},
+      {"a pattern of 255 bytes",
+       writePathsFixture,
+       {Dir243 + "long.pas.bak"},
+       0,
+       {"Beautifying: long.pas.bak", "{long.bak}"},
+       {"{long.pas}"},
+       {}},
+      {"a pattern of 256 bytes",
+       writePathsFixture,
+       {Dir243 + "long.pas.bak*"},
+       1,
+       {"Error: No matching files found", UsageLine},
+       {"Beautifying"},
+       {}},
+      {"a pattern that .PAS makes 256 bytes",
+       writePathsFixture,
+       {Dir243 + "abcdefghi"},
+       1,
+       {"Error: No matching files found"},
+       {"Beautifying"},
+       {}},
+      {"a found path of 255 bytes",
+       writePathsFixture,
+       {"s/*"},
+       0,
+       {"Beautifying: " + Name253, "{found255}"},
+       {"Error"},
+       {}},
+      {"a found path of 256 bytes",
+       writePathsFixture,
+       {"t/*"},
+       1,
+       {"Beautifying: " + Name254, "Error: Path not found - T/" + Name254.substr(0, 200)},
+       {"{found256}"},
+       {}},
+      {"an output name of 255 bytes",
+       writePathsFixture,
+       {"s/*", Output255, "/o=epson"},
+       0,
+       {"Beautifying: " + Name253},
+       {"Error"},
+       {}},
+      {"an output name of 256 bytes",
+       writePathsFixture,
+       {"s/*", Output255 + "x", "/o=epson"},
+       1,
+       {"Error: Path not found  " + upper(Output255).substr(0, 200)},
+       {"Beautifying"},
+       {{Output255, "{keep}"}, {Output255 + "x", std::nullopt}}},
+      {"dir/ beside Dir/", writePathsFixture, {"dir/x"}, 0, {"{dir}"}, {"{Dir}"}, {}},
+      {"Dir/ beside dir/", writePathsFixture, {"Dir/x"}, 0, {"{Dir}"}, {"{dir}"}, {}},
+      {"DIR/ beside both", writePathsFixture, {"DIR/x"}, 0, {"{Dir}"}, {"{dir}"}, {}},
+      {"--help", writePathsFixture, {"--help"}, 0, {Title, UsageLine}, {"Error", "{help}"}, {}},
+      {"-h", writePathsFixture, {"-h"}, 0, {Title, UsageLine}, {"Error", "{h}"}, {}},
+      // Not alone, --help is a source pattern like any other.
+      {"--help with /C",
+       writePathsFixture,
+       {"--help", "/c"},
+       0,
+       {"Beautifying: --help.pas", "{help}"},
+       {UsageLine},
+       {}},
+      {"an output that is a hard link to a source",
+       writeOutputsFixture,
+       {"*.pas", "hard.lst", "/o=epson"},
+       1,
+       {"Error: File access denied  HARD.LST"},
+       {"Beautifying"},
+       {{"a.pas", "begin {a} end."}}},
+      {"an output that is a symbolic link to a source",
+       writeOutputsFixture,
+       {"a.pas", "soft.lst", "/o=epson"},
+       1,
+       {"Error: File access denied  SOFT.LST"},
+       {"Beautifying"},
+       {{"a.pas", "begin {a} end."}}},
+      {"an output over b.pas",
+       writeOutputsFixture,
+       {"a.pas", "b.pas", "/o=epson"},
+       1,
+       {"Error: File access denied  B.PAS"},
+       {"Beautifying"},
+       {{"b.pas", "{b}"}}},
+      {"an output over B.PAS",
+       writeOutputsFixture,
+       {"a.pas", "B.PAS", "/o=3812"},
+       1,
+       {"Error: File access denied  B.PAS"},
+       {"Beautifying"},
+       {{"b.pas", "{b}"}, {"B.PAS", std::nullopt}}},
+      {"an output over c.pp",
+       writeOutputsFixture,
+       {"*.*", "c.pp", "/o=epson"},
+       1,
+       {"Error: File access denied  C.PP"},
+       {"Beautifying"},
+       {{"c.pp", "{c}"}}},
+      {"an output over list.prn",
+       writeOutputsFixture,
+       {"*.*", "list.prn", "/o=epson"},
+       0,
+       {"Beautifying: a.pas", "Beautifying: c.pp"},
+       {"Beautifying: list.prn", "Error"},
+       {{"b.pas", "{b}"}}},
+      {"a new output new.pas",
+       writeOutputsFixture,
+       {"*.pas", "new.pas", "/o=epson"},
+       0,
+       {"Beautifying: a.pas", "Beautifying: b.pas"},
+       {"Beautifying: new.pas", "Error"},
+       {}},
+  };
+  for (const WholeRun& run : runs) {
+    SCOPED_TRACE(run.what);
+    TempDir dir;
+    run.fixture(dir);
+    ProcessResult result = runIn(dir, run.arguments);
+    EXPECT_EQ(result.status, run.status) << result.output;
+    std::string screen = unwrapped(result.output);
+    for (const std::string& text : run.shown)
+      EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << result.output;
+    for (const std::string& text : run.notShown)
+      EXPECT_EQ(screen.find(text), std::string::npos) << text << "\n" << result.output;
+    for (const auto& [path, contents] : run.files)
+      EXPECT_EQ(contentsOf(dir.join(path)), contents) << path;
+  }
+}
+
+TEST(NamesAndPaths, VersionPrintsTheTitleOnOneLine) {
+  ProcessResult result = testing_support::runQuorlix({"--version"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, Title + "\n");
+  EXPECT_EQ(result.errors, "");
+}
+
+TEST(NamesAndPaths, HelpIsTheUsageScreenWithoutAnErrorLine) {
+  ProcessResult help = testing_support::runQuorlix({"--help"});
+  ProcessResult none = testing_support::runQuorlix({});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(help.output, none.output);  // the same screen, no error line before it
+  EXPECT_EQ(testing_support::runQuorlix({"-h"}).output, none.output);
+}
+
+// The run's own earlier output is matched by '*.*' again: it is overwritten and passed over, so
+// the second run lists exactly what the first did.
+TEST(NamesAndPaths, TwoRunsIntoOneOutputEachListTheOtherFiles) {
+  TempDir dir;
+  dir.write("a.pas", "begin {a} end.");
+  dir.write("notes", "{notes}");
+  dir.write("z.txt", "{z}");
+  const std::vector<std::string> arguments = {"*.*", "out.lst", "/o=epson"};
+  const std::string progress = "Beautifying: a.pas\nBeautifying: notes\nBeautifying: z.txt\n";
+  ProcessResult first = runIn(dir, arguments);
+  std::string firstListing = readFile(dir.join("out.lst"));
+  ProcessResult second = runIn(dir, arguments);
+  EXPECT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(first.output, progress);
+  EXPECT_EQ(second.output, progress);
+  EXPECT_NE(firstListing.find("{notes}"), std::string::npos);
+  EXPECT_EQ(readFile(dir.join("out.lst")), firstListing);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// quorlix's four printer streams of Free Pascal files, rendered by quorlix-render: the PDF's
+// characters are the listing's in order, emphasised ones in the bold face, each file on a page
+// of its own, and as many pages as the page length, the line spacing and the skip give.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/printer_streams.h"
+#include "support/corpus.h"
+#include "support/reserved_words.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+using printer_streams::PrinterSetting;
+using printer_streams::printerSettings;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::TempDir;
+
+namespace {
+
+struct PdfChar {
+  int page;
+  char32_t codePoint;
+  bool bold;
+  double width;
+  double x;
+};
+
+struct PdfText {
+  std::vector<double> pageHeights;
+  std::vector<PdfChar> chars;
+};
+
+PdfText readPdf(const std::string& path) {
+  auto result = runProgram("/usr/bin/python3", {QUORLIX_SOURCE_DIR "/tests/pdf_chars.py", path});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  PdfText text;
+  std::istringstream in(result.output);
+  std::string kind;
+  while (in >> kind) {
+    if (kind == "page") {
+      double height;
+      in >> height;
+      text.pageHeights.push_back(height);
+    } else {
+      std::string code, font;
+      double width, x;
+      in >> code >> font >> width >> x;
+      text.chars.push_back({static_cast<int>(text.pageHeights.size()) - 1,
+                            static_cast<char32_t>(std::stoul(code, nullptr, 16)),
+                            font.find("Bold") != std::string::npos, width, x});
+    }
+  }
+  return text;
+}
+
+// Plain ASCII sources of 100 to 400 lines, none longer than 80 columns, spread over the corpus.
+std::vector<std::string> pickSources(std::size_t count) {
+  const auto& corpus = testing_support::corpusFiles();
+  std::vector<std::string> picked;
+  for (std::size_t start = 0; start < corpus.size() && picked.size() < count;
+       start += corpus.size() / count) {
+    for (std::size_t i = start; i < corpus.size(); ++i) {
+      std::string text = readFile(corpus[i]);
+      std::size_t lines = std::count(text.begin(), text.end(), '\n');
+      bool plain = std::all_of(text.begin(), text.end(),
+                               [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); });
+      std::size_t longest = 0, column = 0;
+      for (char c : text) {
+        column = c == '\n' ? 0 : column + 1;
+        longest = std::max(longest, column);
+      }
+      if (plain && lines >= 100 && lines <= 400 && longest <= 80 && !text.empty() &&
+          text.back() == '\n') {
+        picked.push_back(text);
+        break;
+      }
+    }
+  }
+  return picked;
+}
+
+struct Expected {
+  std::vector<PdfChar> chars;      // page left as 0
+  std::vector<std::size_t> files;  // index in chars of each file's first character
+};
+
+// What the stream asks to be printed: its text bytes, in the bold face between the emphasis
+// sequences (unless both slots hold the same font).
+Expected expectedFrom(const std::string& stream, const PrinterSetting& setting, bool boldShows) {
+  Expected e;
+  bool bold = false;
+  std::size_t at = setting.open.size();
+  e.files.push_back(0);
+  while (at < stream.size()) {
+    if (stream.compare(at, setting.on.size(), setting.on) == 0) {
+      bold = boldShows;
+      at += setting.on.size();
+    } else if (stream.compare(at, setting.off.size(), setting.off) == 0) {
+      bold = false;
+      at += setting.off.size();
+    } else {
+      char c = stream[at++];
+      if (c == '\f') e.files.push_back(e.chars.size());
+      if (c >= 0x20) e.chars.push_back({0, static_cast<char32_t>(c), bold, 0, 0});
+    }
+  }
+  return e;
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+}  // namespace
+
+TEST(RenderListing, FourStreamsOfFreePascalFilesRenderAsTheirText) {
+  std::vector<std::string> sources = pickSources(3);
+  if (sources.size() < 3) GTEST_SKIP() << "the Free Pascal corpus is not installed";
+  // Lines a page holds: the page length less the skip of 5 lines, in the stream's line spacing.
+  const int linesPerPage[] = {67, 154, 73, 158};
+  const double pageHeights[] = {792, 792, 858, 163 * 16 / 3.0};
+  double widths[4] = {};
+  std::string allText;
+  for (const auto& s : sources) allText += s;
+
+  for (std::size_t k = 0; k < printerSettings().size(); ++k) {
+    const PrinterSetting& setting = printerSettings()[k];
+    SCOPED_TRACE(setting.name);
+    TempDir dir;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+      dir.write(std::string(1, static_cast<char>('a' + i)) + ".pas", sources[i]);
+    std::vector<std::string> args = {"*.pas", "listing.prn"};
+    args.insert(args.end(), setting.switches.begin(), setting.switches.end());
+    testing_support::ProcessOptions options;
+    options.directory = dir.path();
+    ASSERT_EQ(testing_support::runQuorlix(args, options).status, 0);
+    auto rendered = runProgram(QUORLIX_RENDER_BINARY, {"listing.prn"}, options);
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    EXPECT_EQ(rendered.errors, "");
+
+    PdfText pdf = readPdf(dir.join("listing.pdf"));
+    bool boldShows = k != 3;  // 3812 condensed: both slots hold Gothic-text.20
+    Expected expected = expectedFrom(readFile(dir.join("listing.prn")), setting, boldShows);
+    EXPECT_EQ(pdf.chars.size(), expected.chars.size());
+    std::size_t mismatches = 0, first = pdf.chars.size();
+    for (std::size_t i = 0; i < pdf.chars.size() && i < expected.chars.size(); ++i)
+      if (pdf.chars[i].codePoint != expected.chars[i].codePoint ||
+          (pdf.chars[i].codePoint != U' ' && pdf.chars[i].bold != expected.chars[i].bold)) {
+        if (mismatches++ == 0) first = i;
+      }
+    std::string near;
+    for (std::size_t i = first; i < first + 40 && i < pdf.chars.size(); ++i)
+      near += static_cast<char>(pdf.chars[i].codePoint) + std::string(pdf.chars[i].bold ? "*" : "");
+    near += "|";
+    for (std::size_t i = first; i < first + 40 && i < expected.chars.size(); ++i)
+      near += static_cast<char>(expected.chars[i].codePoint) +
+              std::string(expected.chars[i].bold ? "*" : "");
+    EXPECT_EQ(mismatches, 0u) << "first at character " << first << ": " << near;
+    ASSERT_EQ(pdf.chars.size(), expected.chars.size());
+
+    // Each bold run is a reserved word.
+    std::string run;
+    std::size_t boldRuns = 0;
+    for (std::size_t i = 0; i <= pdf.chars.size(); ++i) {
+      // A run ends at a regular character, a blank or where the next line begins.
+      bool sameLine = i > 0 && i < pdf.chars.size() && pdf.chars[i].x > pdf.chars[i - 1].x &&
+                      pdf.chars[i].codePoint != U' ';
+      if (!run.empty() && !sameLine) {
+        EXPECT_TRUE(testing_support::isReservedWord(run)) << run;
+        ++boldRuns;
+        run.clear();
+      }
+      if (i < pdf.chars.size() && pdf.chars[i].bold && pdf.chars[i].codePoint != U' ') {
+        run.push_back(static_cast<char>(pdf.chars[i].codePoint));
+      } else if (!run.empty()) {
+        EXPECT_TRUE(testing_support::isReservedWord(run)) << run;
+        ++boldRuns;
+        run.clear();
+      }
+    }
+    EXPECT_EQ(boldRuns > 0, boldShows);
+
+    // Each file starts a page, and fills as many pages as its lines need.
+    int page = 0;
+    for (std::size_t f = 0; f < sources.size(); ++f) {
+      ASSERT_LT(expected.files[f], pdf.chars.size());
+      EXPECT_EQ(pdf.chars[expected.files[f]].page, page) << "file " << f;
+      EXPECT_TRUE(expected.files[f] == 0 || pdf.chars[expected.files[f] - 1].page < page);
+      std::size_t lines = std::count(sources[f].begin(), sources[f].end(), '\n');
+      page += static_cast<int>(lines / linesPerPage[k]) + 1;
+    }
+    std::size_t lastLines = std::count(sources.back().begin(), sources.back().end(), '\n');
+    if (lastLines % linesPerPage[k] == 0) --page;  // the last line feed's new page stays empty
+    EXPECT_EQ(static_cast<int>(pdf.pageHeights.size()), page);
+    for (double h : pdf.pageHeights) EXPECT_NEAR(h, pageHeights[k], 0.02);
+
+    double sum = 0;
+    for (const PdfChar& c : pdf.chars) sum += c.width;
+    widths[k] = sum / static_cast<double>(pdf.chars.size());
+
+    // pdftotext gives the listing's words back, in order.
+    auto text = runProgram("/usr/bin/pdftotext", {"-raw", dir.join("listing.pdf"), "-"});
+    ASSERT_EQ(text.status, 0);
+    std::vector<std::string> got = wordsOf(text.output), want = wordsOf(allText);
+    auto diff = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    EXPECT_TRUE(diff.first == got.end() && diff.second == want.end())
+        << "first difference after " << (diff.first - got.begin())
+        << " words: " << (diff.first == got.end() ? "(end)" : *diff.first) << " for "
+        << (diff.second == want.end() ? "(end)" : *diff.second);
+  }
+  EXPECT_LT(widths[1], widths[0]);
+  EXPECT_LT(widths[3], widths[2]);
+}
