@@ -3,7 +3,6 @@
 // reserved one between emphasis requests, byte for byte, on every printer stream and the
 // display's transcript, for every corpus file and for random sources.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -45,7 +44,7 @@ constexpr Output AllOutputs[] = {Output::Epson, Output::EpsonCondensed, Output::
                                  Output::PageprinterCondensed, Output::Transcript};
 
 GivenName named(const std::string& name) {
-  return {String255(name), String255(name)};
+  return {name, name};
 }
 
 // What one run lists, all its sources one after another to one output, and which way.
@@ -60,7 +59,7 @@ Job job;
 void listEach(OutputDevice& device) {
   ASSERT_FALSE(device.open().has_value());
   for (const std::string& source : *job.sources) {
-    ASSERT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), String255(source), 1), 0)
+    ASSERT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), source, 1), 0)
         << source;
     scanner.startFile(dos::atEndOfFile(scanner.sourceFile()));
     uint8_t code = job.byTokens ? listByTokens(device) : listing::listSource(scanner, device);
@@ -154,15 +153,8 @@ TEST(ListingEquivalence, RandomSourcesListAsTokenByToken) {
 TEST(ListingEquivalence, EveryCorpusFileListsAsTokenByToken) {
   const std::vector<std::string>& files = testing_support::corpusFiles();
   if (files.empty()) GTEST_SKIP() << "the Free Pascal sources are not installed";
-  TempDir links;
-  std::vector<std::string> sources;
-  for (std::size_t f = 0; f < files.size(); ++f) {
-    // Short links stand for long paths, which a byte file's name may not hold.
-    std::string link = links.join(std::to_string(f) + ".pas");
-    ASSERT_EQ(symlink(files[f].c_str(), link.c_str()), 0) << link;
-    sources.push_back(link);
-  }
-  expectSameListings(sources, links.join("out.prn"));
+  TempDir dir;
+  expectSameListings(files, dir.join("out.prn"));
 }
 
 }  // namespace
