@@ -12,10 +12,35 @@ namespace block_bits {
 
 namespace {
 
-// The classes of 16 bytes, one bit per byte in each.
+// The classes of 16 bytes, one bit per byte in each: word bytes, letters and structural bytes.
 struct Sixteen {
-  uint32_t bits[ClassCount];
+  uint32_t word, letter, structural;
 };
+
+// The word starts among 64 bytes, given their word bytes and letters, and what the 64 bytes
+// before them leave: whether their last byte is a word byte (`runGoesOn`), whether it lies in
+// a word (`wordGoesOn`), and the carry of the sum below.
+struct StartCarry {
+  bool runGoesOn = false, wordGoesOn = false, prefixCarry = false;
+};
+
+inline uint64_t wordStarts(uint64_t word, uint64_t letter, StartCarry& carry) {
+  const uint64_t nonLetter = word & ~letter;  // digits and "_"
+  const uint64_t runStarts = word & ~((word << 1) | carry.runGoesOn);
+  // Adding each run's first bit to the run's leading non-letters carries through exactly them,
+  // clearing them: the bits that the sum cleared are the bytes before the run's first letter.
+  // A run's leading non-letters may go on from the 64 bytes before: the carry comes with them.
+  const uint64_t prefixStarts = runStarts & nonLetter;
+  const unsigned __int128 sum = static_cast<unsigned __int128>(nonLetter) + prefixStarts +
+                                static_cast<unsigned>(carry.prefixCarry);
+  const uint64_t prefix = nonLetter & ~static_cast<uint64_t>(sum);
+  const uint64_t inWord = word & ~prefix;
+  const uint64_t starts = inWord & ~((inWord << 1) | carry.wordGoesOn);
+  carry.runGoesOn = word >> 63;
+  carry.wordGoesOn = inWord >> 63;
+  carry.prefixCarry = static_cast<bool>(sum >> 64);
+  return starts;
+}
 
 #if defined(__SSE2__)
 // Bytes x with lowest <= x < lowest + span, taken unsigned, as one bit each.
@@ -30,16 +55,14 @@ Sixteen buildSixteen(const uint8_t* bytes) {
   __m128i letter = inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 26);
   __m128i digit = inRange(b, '0', 10);
   __m128i underscore = _mm_cmpeq_epi8(b, _mm_set1_epi8('_'));
-  __m128i brace = _mm_cmpeq_epi8(b, _mm_set1_epi8('{'));
-  __m128i close = _mm_cmpeq_epi8(b, _mm_set1_epi8('}'));
+  __m128i brace =
+      _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('{')), _mm_cmpeq_epi8(b, _mm_set1_epi8('}')));
   __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('\''));
   Sixteen s;
-  s.bits[WordByte] = static_cast<uint32_t>(
+  s.word = static_cast<uint32_t>(
       _mm_movemask_epi8(_mm_or_si128(letter, _mm_or_si128(digit, underscore))));
-  s.bits[Letter] = static_cast<uint32_t>(_mm_movemask_epi8(letter));
-  s.bits[Opener] = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(brace, quote)));
-  s.bits[BraceClose] = static_cast<uint32_t>(_mm_movemask_epi8(close));
-  s.bits[Quote] = static_cast<uint32_t>(_mm_movemask_epi8(quote));
+  s.letter = static_cast<uint32_t>(_mm_movemask_epi8(letter));
+  s.structural = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(brace, quote)));
   return s;
 }
 #else
@@ -47,11 +70,9 @@ Sixteen buildSixteen(const uint8_t* bytes) {
   Sixteen s{};
   for (int i = 0; i < 16; ++i) {
     uint8_t b = bytes[i];
-    if (byte_classes::continuesWord(b)) s.bits[WordByte] |= 1u << i;
-    if (byte_classes::startsWord(b)) s.bits[Letter] |= 1u << i;
-    if (b == '{' || b == '\'') s.bits[Opener] |= 1u << i;
-    if (b == '}') s.bits[BraceClose] |= 1u << i;
-    if (b == '\'') s.bits[Quote] |= 1u << i;
+    if (byte_classes::continuesWord(b)) s.word |= 1u << i;
+    if (byte_classes::startsWord(b)) s.letter |= 1u << i;
+    if (b == '{' || b == '}' || b == '\'') s.structural |= 1u << i;
   }
   return s;
 }
@@ -60,39 +81,44 @@ Sixteen buildSixteen(const uint8_t* bytes) {
 #if defined(__x86_64__)
 // The same 32 bytes at a time, where the processor has AVX2. A part starts below count, at a
 // multiple of 32, so it never reads past a block of MaxBlock bytes.
+// Bytes x with lowest <= x < lowest + span, taken unsigned: moved so that the range starts at
+// the lowest signed byte, they are those below its end.
 __attribute__((target("avx2"))) inline __m256i inRangeWide(__m256i bytes, char lowest, int span) {
-  __m256i offset = _mm256_sub_epi8(bytes, _mm256_set1_epi8(lowest));
-  __m256i flipped = _mm256_xor_si256(offset, _mm256_set1_epi8(static_cast<char>(0x80)));
-  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(span ^ 0x80)), flipped);
+  __m256i moved = _mm256_add_epi8(bytes, _mm256_set1_epi8(static_cast<char>(-128 - lowest)));
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(span - 128)), moved);
 }
 
 __attribute__((target("avx2"))) inline uint64_t bitsOf(__m256i lanes) {
   return static_cast<uint32_t>(_mm256_movemask_epi8(lanes));
 }
 
-__attribute__((target("avx2"))) void buildWideWords(const uint8_t* block, std::size_t count,
-                                                    std::size_t words, uint64_t (*bits)[Words]) {
+// The classes of 32 bytes.
+struct ThirtyTwo {
+  uint64_t word, letter, structural;
+};
+
+__attribute__((target("avx2"))) inline ThirtyTwo buildThirtyTwo(const uint8_t* bytes) {
+  __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
+  __m256i digit = inRangeWide(b, '0', 10);
+  __m256i underscore = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('_'));
+  __m256i brace = _mm256_or_si256(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('{')),
+                                  _mm256_cmpeq_epi8(b, _mm256_set1_epi8('}')));
+  __m256i quote = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('\''));
+  return {bitsOf(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore))), bitsOf(letter),
+          bitsOf(_mm256_or_si256(brace, quote))};
+}
+
+// Whole 64-byte words: the block must have room for a multiple of 64 bytes.
+__attribute__((target("avx2"))) void buildWideWords(const uint8_t* block, std::size_t words,
+                                                    uint64_t (*bits)[Words]) {
+  StartCarry carry;
   for (std::size_t w = 0; w < words; ++w) {
-    uint64_t found[ClassCount] = {};
-    for (std::size_t part = 0; part < 2; ++part) {
-      std::size_t at = w * 64 + part * 32;
-      if (at >= count) break;
-      __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + at));
-      __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
-      __m256i digit = inRangeWide(b, '0', 10);
-      __m256i underscore = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('_'));
-      __m256i brace = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('{'));
-      __m256i close = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('}'));
-      __m256i quote = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('\''));
-      unsigned shift = static_cast<unsigned>(part * 32);
-      found[WordByte] |= bitsOf(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore)))
-                         << shift;
-      found[Letter] |= bitsOf(letter) << shift;
-      found[Opener] |= bitsOf(_mm256_or_si256(brace, quote)) << shift;
-      found[BraceClose] |= bitsOf(close) << shift;
-      found[Quote] |= bitsOf(quote) << shift;
-    }
-    for (int c = 0; c < ClassCount; ++c) bits[c][w] = found[c];
+    ThirtyTwo low = buildThirtyTwo(block + w * 64), high = buildThirtyTwo(block + w * 64 + 32);
+    uint64_t word = low.word | high.word << 32;
+    bits[WordByte][w] = word;
+    bits[WordStart][w] = wordStarts(word, low.letter | high.letter << 32, carry);
+    bits[Structural][w] = low.structural | high.structural << 32;
   }
 }
 
@@ -108,16 +134,20 @@ bool hasAvx2() {
 }  // namespace
 
 void BlockBits::buildNarrowWords(const uint8_t* block, std::size_t count, std::size_t words) {
+  StartCarry carry;
   for (std::size_t w = 0; w < words; ++w) {
-    uint64_t found[ClassCount] = {};
+    uint64_t word = 0, letters = 0, structural = 0;
     for (std::size_t part = 0; part < 4; ++part) {
       std::size_t at = w * 64 + part * 16;
       if (at >= count) break;
       Sixteen s = buildSixteen(block + at);
-      for (int c = 0; c < ClassCount; ++c)
-        found[c] |= static_cast<uint64_t>(s.bits[c]) << (part * 16);
+      word |= static_cast<uint64_t>(s.word) << (part * 16);
+      letters |= static_cast<uint64_t>(s.letter) << (part * 16);
+      structural |= static_cast<uint64_t>(s.structural) << (part * 16);
     }
-    for (int c = 0; c < ClassCount; ++c) bits_[c][w] = found[c];
+    bits_[WordByte][w] = word;
+    bits_[WordStart][w] = wordStarts(word, letters, carry);
+    bits_[Structural][w] = structural;
   }
 }
 
@@ -133,7 +163,7 @@ void BlockBits::build(const uint8_t* block, std::size_t count) {
   std::size_t words = (count + 63) / 64;
 #if defined(__x86_64__)
   if (hasAvx2()) {
-    buildWideWords(block, count, words, bits_);
+    buildWideWords(block, words, bits_);
     clearAfter(count, words);
     return;
   }

@@ -1,29 +1,34 @@
 // Bits for every byte of a source block, one set per class of byte that the scanner looks for,
-// so that it finds the end of a word, the next letter or the next comment or string mark in a
+// so that it finds the start and the end of each word and the next comment or string mark in a
 // few steps instead of one byte at a time.
+//
+// A word begins at the first letter of a run of word bytes and takes the rest of the run: the
+// digits and underscores before that letter are single bytes. So a word's start is a letter
+// whose run holds no letter before it; the bits of these are found for 64 bytes at once.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace block_bits {
 
 constexpr std::size_t MaxBlock = 2048;
 constexpr std::size_t Words = MaxBlock / 64 + 1;  // one more, past the end of a full block
+// The room a block needs after its bytes: build reads whole 64-byte words.
+constexpr std::size_t Overrun = 64;
 
 enum Class : uint8_t {
   WordByte,    // continues a word: a letter, a digit or "_"
-  Letter,      // starts a word
-  Opener,      // "{" or the quote: opens a comment or a string in code
-  BraceClose,  // "}"
-  Quote,       // the quote
+  WordStart,   // the first letter of a word, as code is cut into tokens from the block's start
+  Structural,  // "{", "}" or the quote: opens or closes a comment or a string
   ClassCount
 };
 
 class BlockBits {
  public:
-  // Builds the bits of block[0 .. count - 1]; block must have room for a multiple of 16 bytes.
+  // Builds the bits of block[0 .. count - 1]; block must have room for a multiple of 64 bytes.
   void build(const uint8_t* block, std::size_t count);
   // The same without the wide instructions that build uses where the processor has them.
   void buildNarrow(const uint8_t* block, std::size_t count);
@@ -35,6 +40,28 @@ class BlockBits {
     uint64_t bits = ~bits_[WordByte][w] & (~uint64_t{0} << (from % 64));
     while (bits == 0) bits = ~bits_[WordByte][++w];
     return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+
+  // How many bytes from `from` on continue a word, counted up to 56 at least: a number above 55
+  // says only that there are that many or more. from is below the block's count.
+  std::size_t wordBytesFrom(std::size_t from) const {
+    uint64_t window;
+    std::memcpy(&window, reinterpret_cast<const uint8_t*>(bits_[WordByte]) + from / 8, 8);
+    return static_cast<std::size_t>(std::countr_one(window >> (from % 8)));
+  }
+
+  // The start of the word that takes the block's last byte, in code cut from the block's start;
+  // count when that byte is in no word.
+  std::size_t lastWordStart(std::size_t count) const {
+    const std::size_t last = count - 1;
+    std::size_t w = last / 64;
+    uint64_t starts = bits_[WordStart][w] & (~uint64_t{0} >> (63 - last % 64));
+    while (starts == 0) {
+      if (w == 0) return count;
+      starts = bits_[WordStart][--w];
+    }
+    const std::size_t latest = w * 64 + 63 - static_cast<std::size_t>(std::countl_zero(starts));
+    return firstNonWord(latest) == count ? latest : count;
   }
 
   // The first index in [from, limit) whose byte is of the class; limit when there is none.

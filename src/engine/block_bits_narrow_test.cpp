@@ -27,7 +27,7 @@ Bits bitsOf(const block_bits::BlockBits& built, std::size_t count) {
 }
 
 TEST(BlockBits, NarrowAndWideAgree) {
-  static uint8_t block[block_bits::MaxBlock + 16];
+  static uint8_t block[block_bits::MaxBlock + block_bits::Overrun];
   static block_bits::BlockBits built;
   std::mt19937 random(3);
   for (int round = 0; round < 400; ++round) {

@@ -59,8 +59,7 @@ Job job;
 void listEach(OutputDevice& device) {
   ASSERT_FALSE(device.open().has_value());
   for (const std::string& source : *job.sources) {
-    ASSERT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), source, 1), 0)
-        << source;
+    ASSERT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), source, 1), 0) << source;
     scanner.startFile(dos::atEndOfFile(scanner.sourceFile()));
     uint8_t code = job.byTokens ? listByTokens(device) : listing::listSource(scanner, device);
     ASSERT_EQ(code, 0) << source;

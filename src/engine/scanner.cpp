@@ -109,48 +109,62 @@ void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
 // and before a word that reaches that byte. Returns false when it gathered nothing: the next
 // token is then left to nextToken.
 bool Scanner::gatherInBlock() {
-  using block_bits::BraceClose;
-  using block_bits::Letter;
-  using block_bits::Opener;
-  using block_bits::Quote;
+  using block_bits::Structural;
   const std::size_t last = bufferCount_ - 1u;  // the block's last byte
   const std::size_t start = bufferPos_ - 2u;   // the current byte
+  const uint64_t* wordStarts = bits_.bits(block_bits::WordStart);
   std::size_t spans = 0;
   std::size_t stop = last;
-  // `at`: the first byte not yet gathered; `comment` and `string`: the state before it.
+  // A word that takes the last byte may go on in the next block: it is nextToken's.
+  const std::size_t tailWord = bits_.lastWordStart(bufferCount_);
   // The current byte has been fetched: the state is the one after it. Unless it begins a word,
-  // it is a token of its own, and gathering goes on after it.
+  // it is a token of its own, and gathering goes on after it. `at`: the first byte not yet
+  // gathered; `comment` and `string`: the state before it.
   bool comment = commentOpen_, string = stringOpen_;
   std::size_t at = !comment && !string && startsWord(buffer_[start]) ? start : start + 1;
   for (;;) {
-    if (comment || string) {
-      // Every byte up to the one that closes is a token of its own and changes nothing.
-      std::size_t closer = bits_.first(comment ? BraceClose : Quote, at, last);
-      if (closer == last) break;  // still open before the last byte
-      comment = string = false;
-      at = closer + 1;
+    // Every byte up to the one that closes is a token of its own and changes nothing.
+    while (comment || string) {
+      std::size_t mark = bits_.first(Structural, at, last);
+      if (mark == last) goto lastByte;  // still open before the last byte
+      at = mark + 1;
+      if (buffer_[mark] == (comment ? '}' : '\'')) comment = string = false;
     }
-    // Code up to the next byte that opens a comment or a string: its words, and the single
-    // bytes between them.
-    const std::size_t codeEnd = bits_.first(Opener, at, last);
-    for (std::size_t word = bits_.first(Letter, at, codeEnd); word < codeEnd;
-         word = bits_.first(Letter, at, codeEnd)) {
-      std::size_t end = bits_.firstNonWord(word + 1);
-      if (end > last) {  // the word may go on in the next block: it is nextToken's
-        stop = word;
-        goto gathered;
+    // Code up to the next byte that opens a comment or a string ("}" changes nothing here):
+    // its words, each tested and written down, only a reserved one keeping its place, and the
+    // single bytes between them.
+    std::size_t codeEnd = bits_.first(Structural, at, last);
+    while (codeEnd < last && buffer_[codeEnd] == '}')
+      codeEnd = bits_.first(Structural, codeEnd + 1, last);
+    const std::size_t wordsEnd = tailWord >= at && tailWord < codeEnd ? tailWord : codeEnd;
+    std::size_t w = at / 64;
+    uint64_t starts = wordStarts[w] & (~uint64_t{0} << (at % 64));
+    for (;;) {
+      while (starts == 0) {
+        if (++w * 64 >= wordsEnd) goto codeDone;
+        starts = wordStarts[w];
       }
-      // Every word is tested and written down; only a reserved one keeps its place.
-      spans_[spans] = {static_cast<uint16_t>(word - start), static_cast<uint16_t>(end - word)};
-      spans += isReservedWord(buffer_ + word, end - word);
-      at = end;
+      const std::size_t word = w * 64 + static_cast<std::size_t>(std::countr_zero(starts));
+      if (word >= wordsEnd) break;
+      starts &= starts - 1;
+      // Only a word of at most 14 bytes can be reserved, so its length is read from the bits
+      // of its next 55 bytes; only a reserved word keeps its entry.
+      const std::size_t length = 1 + bits_.wordBytesFrom(word + 1);
+      spans_[spans] = {static_cast<uint16_t>(word - start), static_cast<uint16_t>(length)};
+      spans += isReservedWord(buffer_ + word, length);
+    }
+  codeDone:
+    if (wordsEnd != codeEnd) {
+      stop = tailWord;
+      goto gathered;
     }
     if (codeEnd == last) break;
     comment = buffer_[codeEnd] == '{';
     string = !comment;
     at = codeEnd + 1;
   }
-  // The last byte: its state is the one after it, as fetching it would leave it.
+lastByte:
+  // The last byte's state is the one after it, as fetching it leaves it.
   if (!comment && buffer_[last] == '\'') {
     string = !string;
   } else if (!string && (buffer_[last] == '{' || buffer_[last] == '}')) {

@@ -56,9 +56,10 @@ class Scanner {
   bool gatherInBlock();
 
   dos::ByteFile file_;
-  // Room after the block, so that a word near its end can be read 16 bytes at a time.
-  static_assert(SourceBlockSize == block_bits::MaxBlock);
-  uint8_t buffer_[SourceBlockSize + 16] = {};
+  // Room after the block for the bits' whole 64-byte words, and so that a word near its end can
+  // be read 16 bytes at a time.
+  static_assert(SourceBlockSize == block_bits::MaxBlock && block_bits::Overrun >= 16);
+  uint8_t buffer_[SourceBlockSize + block_bits::Overrun] = {};
   block_bits::BlockBits bits_;
   uint16_t bufferPos_ = 0;  // 1-based index of the next byte; 0: the block is used up
   uint16_t bufferCount_ = 0;
