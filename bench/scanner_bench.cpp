@@ -1,5 +1,6 @@
 // The scanner alone over the joined corpus, with nothing written: token by token as the
-// scanner's own interface hands them on, and in the pieces that the listing pass writes.
+// scanner's own interface hands them on, and in the pieces that the listing pass writes; by the
+// Turbo Pascal rules, and the pieces by the Free Pascal rules too.
 #include <benchmark/benchmark.h>
 
 #include "bench_corpus.h"
@@ -14,7 +15,7 @@ enum class Way { Tokens, Pieces };
 
 Scanner scanner;
 
-void scan(benchmark::State& state, Way way) {
+void scan(benchmark::State& state, Way way, Dialect dialect = Dialect::TurboPascal) {
   const bench::Corpus& corpus = bench::corpus();
   dos::initDosServices();
   file_helpers::initFileHelpers();
@@ -26,6 +27,7 @@ void scan(benchmark::State& state, Way way) {
       return;
     }
     scanner.startFile(dos::atEndOfFile(file));
+    scanner.setDialect(dialect);
     scanner.clearLexicalState();
     scanner.fetchChar();
     reserved = 0;
@@ -60,7 +62,11 @@ void scanTokens(benchmark::State& state) {
 void scanPieces(benchmark::State& state) {
   scan(state, Way::Pieces);
 }
+void scanPiecesFreePascal(benchmark::State& state) {
+  scan(state, Way::Pieces, Dialect::FreePascal);
+}
 BENCHMARK(scanTokens)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(scanPieces)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(scanPiecesFreePascal)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

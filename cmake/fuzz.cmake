@@ -16,6 +16,7 @@ if(QUORLIX_FUZZ)
   file(GLOB fuzz_helpers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/support/*.cpp)
   # The reserved words written out once for every checker, the tests' and the fuzz targets'.
   list(APPEND fuzz_helpers ${PROJECT_SOURCE_DIR}/tests/support/reserved_words.cpp
+                           ${PROJECT_SOURCE_DIR}/tests/support/free_pascal_reference.cpp
                            ${PROJECT_SOURCE_DIR}/tests/support/temp_dir.cpp)
   add_library(quorlix_fuzz_support STATIC ${fuzz_helpers})
   target_include_directories(quorlix_fuzz_support PUBLIC ${PROJECT_SOURCE_DIR}/fuzz

@@ -2,8 +2,10 @@
 // and through each of the four printer streams (Epson and IBM 3812, condensed or not).
 //
 // Input: byte 0 picks the output (its value modulo 5: display, Epson, Epson condensed, 3812,
-// 3812 condensed) and whether the source is one file or two (its value modulo 10 from 5 on);
-// byte 1 places the split between the two files; the rest is the source text.
+// 3812 condensed), whether the source is one file or two (its value modulo 10 from 5 on) and
+// whether the files are named .pas or .pp (its tens, odd for .pp), so that both dialects are
+// listed: .pp files by the Free Pascal rules, .pas files by them only with a mode directive in
+// their first 4096 bytes; byte 1 places the split between the two files; the rest is the text.
 //
 // A printer's file must be the open stream, then per source file the emphasis-off sequence and
 // the text with the emphasis sequences around exactly the reserved words outside comments and
@@ -28,8 +30,9 @@ namespace {
 
 using fuzzing::require;
 
-const std::string FirstSource = "a.pas";
-const std::string SecondSource = "b.pas";
+std::string FirstSource = "a.pas";
+std::string SecondSource = "b.pas";
+std::string Pattern = "*.pas";
 const std::string Output = "out.lst";
 
 struct Drawn {
@@ -72,7 +75,7 @@ const printer_streams::PrinterSetting& printer(int choice) {
 
 void checkPrinter(int choice, const std::vector<std::string_view>& sources) {
   const printer_streams::PrinterSetting& p = printer(choice);
-  std::vector<std::string> arguments = {"*.pas", Output};
+  std::vector<std::string> arguments = {Pattern, Output};
   arguments.insert(arguments.end(), p.switches.begin(), p.switches.end());
   platform::MemoryHost host;
   int status = platform::runInProcess(host, arguments, driver::runProgram);
@@ -81,7 +84,8 @@ void checkPrinter(int choice, const std::vector<std::string_view>& sources) {
   std::string expected = p.open;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (i > 0) expected.push_back('\x0c');
-    expected.append(fuzzing::printerListing(sources[i], p.on, p.off));
+    bool freePascal = fuzzing::listedAsFreePascal(i == 0 ? FirstSource : SecondSource, sources[i]);
+    expected.append(fuzzing::printerListing(sources[i], p.on, p.off, freePascal));
   }
   std::string written = fuzzing::readFile(Output);
   require(written == expected, "the printer's bytes are not the open stream and the marked text");
@@ -89,7 +93,7 @@ void checkPrinter(int choice, const std::vector<std::string_view>& sources) {
 
 void checkDisplay(const std::vector<std::string_view>& sources) {
   RecordingHost host;
-  int status = platform::runInProcess(host, {"*.pas"}, driver::runProgram);
+  int status = platform::runInProcess(host, {Pattern}, driver::runProgram);
   require(status == 0, "a display listing did not end with status 0");
 
   constexpr uint8_t Plain = 7;
@@ -102,7 +106,8 @@ void checkDisplay(const std::vector<std::string_view>& sources) {
       expected.push_back(Drawn{static_cast<uint8_t>(c), Emphasised});
     std::string_view source = sources[i];
     std::vector<bool> emphasised(source.size(), false);
-    for (fuzzing::Span word : fuzzing::reservedWords(source))
+    bool freePascal = fuzzing::listedAsFreePascal(*names[i], source);
+    for (fuzzing::Span word : fuzzing::reservedWords(source, freePascal))
       for (std::size_t k = 0; k < word.length; ++k) emphasised[word.begin + k] = true;
     for (std::size_t k = 0; k < source.size(); ++k) {
       uint8_t byte = static_cast<uint8_t>(source[k]);
@@ -141,6 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   fuzzing::InFixture inFixture;
+  bool freePascalNames = selector / 10 % 2 == 1;
+  if (freePascalNames != (Pattern == "*.pp")) {
+    fuzzing::removeFile(FirstSource);
+    fuzzing::removeFile(SecondSource);
+    FirstSource = freePascalNames ? "a.pp" : "a.pas";
+    SecondSource = freePascalNames ? "b.pp" : "b.pas";
+    Pattern = freePascalNames ? "*.pp" : "*.pas";
+  }
   fuzzing::writeFile(FirstSource, sources[0]);
   if (sources.size() > 1) {
     fuzzing::writeFile(SecondSource, sources[1]);

@@ -30,8 +30,9 @@ console_seeds() {
 listing_seeds() {
   local n=0 f selector
   for f in "${sources[@]}"; do
-    # The device and the number of files cycle through every choice; the split lies in the middle.
-    selector=$(printf '\\x%02x' $((n % 10)))
+    # The device, the number of files and the names (.pas or .pp, so the rules of both dialects)
+    # cycle through every choice; the split lies in the middle.
+    selector=$(printf '\\x%02x' $((n % 20)))
     { printf "$selector\\x80"; head -c 3000 "$f"; } >"$1/corpus-$n"
     n=$((n + 1))
   done

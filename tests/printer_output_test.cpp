@@ -36,11 +36,13 @@ const Fixture Odd = "{ begin } |unit| odd; |interface| x_end: |string|; goto\x1B
 const Fixture Last = "|var| i:integer;\n"sv;
 
 testing_support::ProcessResult listTo(const TempDir& dir, const PrinterSetting& setting,
-                                      const std::string& output = "out.prn") {
+                                      const std::string& output = "out.prn",
+                                      const char* dialect = nullptr) {
   std::vector<std::string> arguments = {"*.pas", output};
   arguments.insert(arguments.end(), setting.switches.begin(), setting.switches.end());
   testing_support::ProcessOptions options;
   options.directory = dir.path();
+  if (dialect != nullptr) options.environment = {{"QUORLIX_DIALECT", dialect}};
   return runQuorlix(arguments, options);
 }
 
@@ -157,9 +159,10 @@ TEST(PrinterOutput, CorpusListingIsTheSourcesWithEmphasisAroundReservedWords) {
   }
   ASSERT_GT(sources.size(), 10u);
 
+  // Every file by the Turbo Pascal rules, those with a mode directive too.
   for (const PrinterSetting& setting : printerSettings()) {
     SCOPED_TRACE(setting.name);
-    auto result = listTo(dir, setting, "out.prn");
+    auto result = listTo(dir, setting, "out.prn", "tp");
     ASSERT_EQ(result.status, 0) << result.output;
     std::string output = readFile(dir.join("out.prn"));
     ASSERT_TRUE(output.starts_with(setting.open));

@@ -143,6 +143,9 @@ TEST(RenderListing, FourStreamsOfFreePascalFilesRenderAsTheirText) {
     args.insert(args.end(), setting.switches.begin(), setting.switches.end());
     testing_support::ProcessOptions options;
     options.directory = dir.path();
+    // The Turbo Pascal rules for every file, those with a mode directive too: the bold runs are
+    // checked against that table.
+    options.environment = {{"QUORLIX_DIALECT", "tp"}};
     ASSERT_EQ(testing_support::runQuorlix(args, options).status, 0);
     auto rendered = runProgram(QUORLIX_RENDER_BINARY, {"listing.prn"}, options);
     ASSERT_EQ(rendered.status, 0) << rendered.errors;

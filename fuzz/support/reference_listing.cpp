@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/free_pascal_reference.h"
 #include "support/reserved_words.h"
 
 namespace fuzzing {
@@ -20,8 +21,13 @@ bool isWordByte(char c) {
 
 }  // namespace
 
-std::vector<Span> reservedWords(std::string_view source) {
+std::vector<Span> reservedWords(std::string_view source, bool freePascal) {
   std::vector<Span> words;
+  if (freePascal) {
+    for (auto [begin, length] : testing_support::freePascalReservedSpans(source))
+      words.push_back(Span{begin, length});
+    return words;
+  }
   bool inComment = false;
   bool inString = false;
   std::size_t i = 0;
@@ -43,10 +49,25 @@ std::vector<Span> reservedWords(std::string_view source) {
   return words;
 }
 
-std::string printerListing(std::string_view source, std::string_view on, std::string_view off) {
+bool listedAsFreePascal(std::string_view name, std::string_view source) {
+  std::string lower;
+  for (char c : name.substr(name.rfind('.') + 1))
+    lower.push_back(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (lower == "pp" || lower == "lpr" || lower == "dpr" || lower == "inc") return true;
+  std::string_view head = source.substr(0, 4096);
+  for (std::size_t i = 0; i + 6 <= head.size(); ++i) {
+    std::string word;
+    for (char c : head.substr(i, 6)) word.push_back(upper(c));
+    if (word == "{$MODE") return true;
+  }
+  return false;
+}
+
+std::string printerListing(std::string_view source, std::string_view on, std::string_view off,
+                           bool freePascal) {
   std::string out(off);
   std::size_t at = 0;
-  for (Span word : reservedWords(source)) {
+  for (Span word : reservedWords(source, freePascal)) {
     out.append(source.substr(at, word.begin - at));
     out.append(on);
     out.append(source.substr(word.begin, word.length));

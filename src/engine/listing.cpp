@@ -53,7 +53,7 @@ void showProgress(const String255& name) {
 }  // namespace
 
 std::optional<Fatal> listAllSources(const GivenName& sourcePattern, Scanner& scanner,
-                                    OutputDevice& device) {
+                                    OutputDevice& device, std::optional<Dialect> dialectSetting) {
   // The directory as typed is opened, the one in capitals shown.
   const String255 sourceDir = file_helpers::directoryPart(sourcePattern.typed);
   const String255 shownDir = file_helpers::directoryPart(sourcePattern.capitals);
@@ -69,6 +69,8 @@ std::optional<Fatal> listAllSources(const GivenName& sourcePattern, Scanner& sca
       return Fatal{error_texts::errorText(code) + " - " + shown.view()};
     }
     scanner.startFile(dos::atEndOfFile(file));
+    scanner.setDialect(dialect::choose(dialectSetting, foundFile.name.view(),
+                                       [&scanner] { return scanner.lookForModeDirective(); }));
     if (uint8_t code = listSource(scanner, device))
       return Fatal{error_texts::errorText(code) + ": " + sourcePattern.capitals};
     dos::closeByteFile(file);

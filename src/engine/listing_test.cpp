@@ -136,11 +136,54 @@ TEST(ListingFaults, FailedReadGivesItsMessageWithWhatWasListedBeforeIt) {
   EXPECT_EQ(written.substr(written.size() - listed.size()), listed);
 }
 
+TEST(ListingFaults, FailedReadWhileLookingForAModeDirectiveComesAfterTheFirstBlock) {
+  // The second block is read ahead to look for a mode directive, and that read fails: the
+  // failure is reported where a read of the second block would report it, so the listing is
+  // the same with the look and without it.
+  TempDir dir;
+  std::string text;
+  while (text.size() < 3000) text += "begin x := y; end;\r\n";
+  static std::string source, out;
+  source = dir.write("src.pas", text);
+  static bool look;
+  std::string written[2];
+  for (int withLook = 0; withLook < 2; ++withLook) {
+    out = dir.join("out" + std::to_string(withLook) + ".prn");
+    look = withLook == 1;
+    platform::MemoryHost host;
+    static uint8_t code;
+    int status = platform::runInProcess(host, {}, [] {
+      file_helpers::initFileHelpers();
+      EpsonDevice epson({named(out), named(source), false});
+      ASSERT_FALSE(epson.open().has_value());
+      dos::ByteFile& file = scanner.sourceFile();
+      ASSERT_EQ(file_helpers::openBytesForReading(file, source, 1), 0);
+      scanner.startFile(dos::atEndOfFile(file));
+      // The platform's read-ahead holds the first block only, and the read after it fails.
+      file.readAheadEnd = Scanner::SourceBlockSize;
+      file.pendingError = EIO;
+      if (look) {
+        EXPECT_FALSE(scanner.lookForModeDirective());
+      }
+      code = listing::listSource(scanner, epson);
+      dos::closeByteFile(file);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(code, 100) << "Disk read error";
+    written[withLook] = testing_support::readFile(out);
+  }
+  EXPECT_EQ(written[1], written[0]);
+  EXPECT_EQ(count(written[1], " x := y; "), count(text.substr(0, 2047), " x := y; "))
+      << "the first block is listed, but for its last byte";
+}
+
 // Lists one open file as the listing pass does, counting the allocations made meanwhile.
 long allocationsWhileListing(const std::string& path, OutputDevice& device) {
   EXPECT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), path, 1), 0);
   scanner.startFile(dos::atEndOfFile(scanner.sourceFile()));
   long before = allocations.load();
+  scanner.setDialect(
+      dialect::choose(std::nullopt, path, [] { return scanner.lookForModeDirective(); }));
   EXPECT_EQ(listing::listSource(scanner, device), 0);
   long made = allocations.load() - before;
   dos::closeByteFile(scanner.sourceFile());
@@ -153,6 +196,8 @@ TEST(ListingMemory, NothingIsAllocatedWhileAFileIsListed) {
   while (text.size() < 300'000)
     text +=
         "procedure P; { comment's } begin s := 'it''s {'; " + std::string(700, 'w') + " end;\r\n\t";
+  // Listed by both sets of rules: a mode directive near the end of the first 4096 bytes.
+  text.insert(4000, "{$mode objfpc} (* (* *) *) // x\r\n");
   std::string source = dir.write("big.pas", text);
   static std::string path;
   path = source;
@@ -183,6 +228,7 @@ TEST(ListingMemory, NothingIsAllocatedWhileAFileIsListed) {
   EXPECT_EQ(printerAllocations, 0);
   EXPECT_EQ(count(testing_support::readFile(out), " P; { comment's } "),
             count(text, " P; { comment's } "));
+  EXPECT_EQ(scanner.dialect(), Dialect::FreePascal) << "the mode directive was not found";
 }
 
 }  // namespace

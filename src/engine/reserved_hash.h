@@ -52,18 +52,19 @@ constexpr Masks LengthMasks = [] {
 }();
 }  // namespace detail
 
-template <std::size_t N>
 class WordSet {
  public:
+  static constexpr std::size_t MostWords = 100;
   static constexpr unsigned SlotBits = 9;
   static constexpr std::size_t SlotCount = std::size_t{1} << SlotBits;
-  static_assert(N < 255);
 
-  // `words` in capitals, each of 2 to LongestWord bytes, none twice.
-  constexpr explicit WordSet(const std::string_view (&words)[N]) {
+  // words[0 .. count - 1] in capitals, each of 2 to LongestWord bytes, none twice; at most
+  // MostWords of them.
+  constexpr WordSet(const std::string_view* words, std::size_t count) : count_(count) {
+    if (count > MostWords) return;  // `perfect` says no
     // Entry 0 stands for an empty slot: no masked word has bit 5 set in every byte.
     entries_[0] = {~0ull, ~0ull};
-    for (std::size_t i = 0; i < N; ++i) entries_[i + 1] = pack(words[i]);
+    for (std::size_t i = 0; i < count; ++i) entries_[i + 1] = pack(words[i]);
     // Odd multipliers in turn until one sends every word to a slot of its own.
     uint64_t candidate = 0x9E37'79B9'7F4A'7C15ull;
     for (int attempt = 0; attempt < 100'000; ++attempt) {
@@ -105,7 +106,7 @@ class WordSet {
 
   constexpr bool fill() {
     for (uint8_t& slot : slots_) slot = 0;
-    for (std::size_t i = 1; i <= N; ++i) {
+    for (std::size_t i = 1; i <= count_; ++i) {
       uint8_t& slot = slots_[slotOf(entries_[i].low)];
       if (slot != 0) return false;
       slot = static_cast<uint8_t>(i);
@@ -113,9 +114,10 @@ class WordSet {
     return true;
   }
 
+  std::size_t count_ = 0;
   uint64_t multiplier_ = 0;
   uint8_t slots_[SlotCount] = {};
-  Packed entries_[N + 1] = {};
+  Packed entries_[MostWords + 1] = {};
 };
 
 }  // namespace reserved_hash

@@ -1,66 +1,51 @@
 #include "engine/scanner.h"
 
-#include <array>
-#include <bit>
 #include <cstring>
 #include <string_view>
 
 #include "engine/block_bits.h"
 #include "engine/byte_classes.h"
-#include "engine/reserved_hash.h"
+#include "engine/reserved_words.h"
 
 namespace {
 
 using byte_classes::continuesWord;
 using byte_classes::startsWord;
 
-// ---- Reserved words ------------------------------------------------------------------------
-
-constexpr std::string_view ReservedWordTable[] = {
-    "ABSOLUTE",    "AND",        "ARRAY",     "BEGIN",     "CASE",  "CONST",
-    "CONSTRUCTOR", "DESTRUCTOR", "DO",        "DOWNTO",    "ELSE",  "END",
-    "EXTERNAL",    "FILE",       "FOR",       "FUNCTION",  "IF",    "IMPLEMENTATION",
-    "IN",          "INLINE",     "INTERFACE", "INTERRUPT", "LABEL", "MOD",
-    "NIL",         "NOT",        "OBJECT",    "OF",        "OR",    "PACKED",
-    "PROCEDURE",   "PROGRAM",    "RECORD",    "REPEAT",    "SET",   "SHL",
-    "SHR",         "STRING",     "THEN",      "TO",        "TYPE",  "UNIT",
-    "UNTIL",       "USES",       "VAR",       "VIRTUAL",   "WHILE", "WITH",
-    "XOR",
-};
-static_assert(std::size(ReservedWordTable) == 49);
-
-constexpr reserved_hash::WordSet<std::size(ReservedWordTable)> ReservedWords(ReservedWordTable);
-static_assert(ReservedWords.perfect());
-static_assert([] {
-  for (std::string_view word : ReservedWordTable)
-    if (!ReservedWords.containsWord(word)) return false;
-  return !ReservedWords.containsWord("BEGINS") && !ReservedWords.containsWord("CONSTRUCTORS") &&
-         !ReservedWords.containsWord("INTERFAC");
-}());
-
-// The bytes of a word; `bytes` must have 16 readable bytes.
-inline bool isReservedWord(const uint8_t* bytes, std::size_t length) {
-  return ReservedWords.contains(bytes, length);
+inline bool isReservedWord(Dialect rules, const uint8_t* bytes, std::size_t length) {
+  return reserved_words::isReserved(rules, bytes, length);
 }
 
 }  // namespace
 
+// The next block into the buffer; false when the file has ended or the read failed.
+bool Scanner::readNextBlock() {
+  if (ahead_ == Ahead::Held) {
+    ahead_ = Ahead::Nothing;
+    std::memcpy(buffer_, aheadBuffer_, aheadCount_);
+    bufferCount_ = aheadCount_;
+    return true;
+  }
+  if (ahead_ == Ahead::Failed) {
+    ahead_ = Ahead::Nothing;
+    readError_ = aheadError_;
+    return false;
+  }
+  if (dos::atEndOfFile(file_)) return false;
+  dos::readBlock(file_, buffer_, SourceBlockSize, bufferCount_);
+  if (uint8_t code = dos::ioResult(); code != 0) {
+    readError_ = code;
+    return false;
+  }
+  // A file that shrank after the end test delivers nothing: it has ended, and no byte of an
+  // earlier block is handed on again.
+  return bufferCount_ != 0;
+}
+
 inline void Scanner::fetch() {
   if (ended_) return;
   if (bufferPos_ == 0) {
-    if (dos::atEndOfFile(file_)) {
-      ended_ = true;
-      return;
-    }
-    dos::readBlock(file_, buffer_, SourceBlockSize, bufferCount_);
-    if (uint8_t code = dos::ioResult(); code != 0) {
-      readError_ = code;
-      ended_ = true;
-      return;
-    }
-    // A file that shrank after the end test delivers nothing: it has ended, and no byte of an
-    // earlier block is handed on again.
-    if (bufferCount_ == 0) {
+    if (!readNextBlock()) {
       ended_ = true;
       return;
     }
@@ -68,9 +53,13 @@ inline void Scanner::fetch() {
     bits_.build(buffer_, bufferCount_);
   }
   currentChar_ = buffer_[bufferPos_ - 1];
-  if (currentChar_ == '\'' && !commentOpen_) stringOpen_ = !stringOpen_;
-  if ((currentChar_ == '{' || currentChar_ == '}') && !stringOpen_)
-    commentOpen_ = currentChar_ == '{';
+  if (rules_ == Dialect::FreePascal) {
+    free_pascal::step(freePascal_, currentChar_);
+  } else {
+    if (currentChar_ == '\'' && !commentOpen_) stringOpen_ = !stringOpen_;
+    if ((currentChar_ == '{' || currentChar_ == '}') && !stringOpen_)
+      commentOpen_ = currentChar_ == '{';
+  }
   if (++bufferPos_ > bufferCount_) bufferPos_ = 0;
 }
 
@@ -81,6 +70,10 @@ inline void Scanner::collectWord() {
   text_.clear();
   text_.append(currentChar_);
   fetch();
+  continueWord();
+}
+
+inline void Scanner::continueWord() {
   while (continuesWord(currentChar_) && !ended_) {
     if (text_.full()) {
       wordGoesOn_ = true;
@@ -92,15 +85,54 @@ inline void Scanner::collectWord() {
 }
 
 void Scanner::classifyWord() {
-  if (isReservedWord(text_.bytes(), text_.length())) latestClass_ = TokenClass::Reserved;
+  if (isReservedWord(rules_, text_.bytes(), text_.length())) latestClass_ = TokenClass::Reserved;
+}
+
+// The next token under Free Pascal's rules, when it is not a single byte; false when it is.
+bool Scanner::nextFreePascalWord() {
+  if (freePascal_.mode != free_pascal::Mode::Code) return false;
+  switch (freePascal_.mark) {
+    case free_pascal::Mark::Word:
+      collectWord();
+      classifyWord();
+      return true;
+    case free_pascal::Mark::EscapedWord:
+      collectWord();
+      return true;
+    case free_pascal::Mark::Exponent:
+      // An "e" after a number's digits: a word when a letter or "_" follows, else one byte.
+      text_.clear();
+      text_.append(currentChar_);
+      fetch();
+      if (ended_ || freePascal_.mode != free_pascal::Mode::Code ||
+          freePascal_.mark != free_pascal::Mark::Word)
+        return true;
+      continueWord();
+      classifyWord();
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Makes buffer[at] the current byte, as fetching it would, with the lexical state after it.
 void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
   currentChar_ = buffer_[at];
   bufferPos_ = at + 1 == bufferCount_ ? 0 : static_cast<uint16_t>(at + 2);
+  if (rules_ == Dialect::FreePascal) return;  // free_pascal::gather has moved their state
   commentOpen_ = comment;
   stringOpen_ = string;
+}
+
+// The same under the Free Pascal rules.
+bool Scanner::gatherFreePascal(std::size_t start, std::size_t last) {
+  bool reserved;
+  std::size_t at = free_pascal::gather(buffer_, bits_, start, last, freePascal_, reserved);
+  if (at == start) return false;
+  piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), at - start);
+  latestClass_ = reserved ? TokenClass::Reserved : TokenClass::Plain;
+  becomeCurrent(at, false, false);
+  return true;
 }
 
 // Gathers, from the current byte on, the bytes of the tokens that lie wholly in the current
@@ -112,6 +144,7 @@ bool Scanner::gatherInBlock() {
   using block_bits::Structural;
   const std::size_t last = bufferCount_ - 1u;  // the block's last byte
   const std::size_t start = bufferPos_ - 2u;   // the current byte
+  if (rules_ == Dialect::FreePascal) return gatherFreePascal(start, last);
   const uint64_t* wordStarts = bits_.bits(block_bits::WordStart);
   std::size_t spans = 0;
   std::size_t stop = last;
@@ -151,7 +184,7 @@ bool Scanner::gatherInBlock() {
       // of its next 55 bytes; only a reserved word keeps its entry.
       const std::size_t length = 1 + bits_.wordBytesFrom(word + 1);
       spans_[spans] = {static_cast<uint16_t>(word - start), static_cast<uint16_t>(length)};
-      spans += isReservedWord(buffer_ + word, length);
+      spans += isReservedWord(Dialect::TurboPascal, buffer_ + word, length);
     }
   codeDone:
     if (wordsEnd != codeEnd) {
@@ -185,11 +218,41 @@ void Scanner::startFile(bool endedAlready) {
   ended_ = endedAlready;
   wordGoesOn_ = false;
   readError_ = 0;
+  rules_ = Dialect::TurboPascal;
+  ahead_ = Ahead::Nothing;
+}
+
+bool Scanner::lookForModeDirective() {
+  // The first block is read as the first fetch would read it, and the second after it; their
+  // bytes are then handed on as if read when needed.
+  if (ended_ || bufferPos_ != 0) return false;
+  if (!readNextBlock()) {
+    ended_ = true;
+    return false;
+  }
+  bufferPos_ = 1;
+  bits_.build(buffer_, bufferCount_);
+  uint8_t look[dialect::ModeLookLength];
+  std::size_t count = bufferCount_;
+  std::memcpy(look, buffer_, count);
+  if (bufferCount_ == SourceBlockSize && !dos::atEndOfFile(file_)) {
+    dos::readBlock(file_, aheadBuffer_, SourceBlockSize, aheadCount_);
+    if (uint8_t code = dos::ioResult(); code != 0) {
+      ahead_ = Ahead::Failed;
+      aheadError_ = code;
+    } else if (aheadCount_ != 0) {
+      ahead_ = Ahead::Held;
+      std::memcpy(look + count, aheadBuffer_, aheadCount_);
+      count += aheadCount_;
+    }
+  }
+  return dialect::holdsModeDirective(look, count);
 }
 
 void Scanner::clearLexicalState() {
   stringOpen_ = false;
   commentOpen_ = false;
+  freePascal_ = free_pascal::State{};
 }
 
 void Scanner::nextToken() {
@@ -204,7 +267,9 @@ void Scanner::nextToken() {
     collectWord();
     return;
   }
-  if (!stringOpen_ && !commentOpen_ && startsWord(currentChar_)) {
+  if (rules_ == Dialect::FreePascal) {
+    if (nextFreePascalWord()) return;
+  } else if (!stringOpen_ && !commentOpen_ && startsWord(currentChar_)) {
     collectWord();
     classifyWord();
     return;

@@ -9,6 +9,8 @@
 
 #include "devices/output_device.h"
 #include "engine/block_bits.h"
+#include "engine/dialect.h"
+#include "engine/free_pascal_rules.h"
 #include "platform/dos_files.h"
 #include "platform/short_string.h"
 
@@ -20,7 +22,14 @@ class Scanner {
 
   dos::ByteFile& sourceFile() { return file_; }
   // Ready for a newly opened sourceFile: bufferPos := 0, sourceEnded := the given value.
+  // The file is scanned by the Turbo Pascal rules unless setDialect chooses others.
   void startFile(bool endedAlready);
+  void setDialect(Dialect dialect) { rules_ = dialect; }
+  Dialect dialect() const { return rules_; }
+  // Before the first fetch of a file: reads its first blocks, up to dialect::ModeLookLength
+  // bytes, ahead and tells whether they hold a mode directive. The bytes are handed on as usual,
+  // and a failed read among them is reported where it would be without the look.
+  bool lookForModeDirective();
   void clearLexicalState();  // inString and inComment cleared
 
   void fetchChar() { fetch(); }
@@ -42,18 +51,27 @@ class Scanner {
   const String255& tokenText() const { return text_; }
   TokenClass tokenClass() const { return latestClass_; }
   bool sourceEnded() const { return ended_; }
-  bool inComment() const { return commentOpen_; }
-  bool inString() const { return stringOpen_; }
+  bool inComment() const {
+    return rules_ == Dialect::FreePascal ? free_pascal::inComment(freePascal_) : commentOpen_;
+  }
+  bool inString() const {
+    return rules_ == Dialect::FreePascal ? freePascal_.mode == free_pascal::Mode::Quoted
+                                         : stringOpen_;
+  }
   // 0, or the DOS code of the block read that failed. The source has then ended, and the token
   // being read when it failed is incomplete: it is not to be written.
   uint8_t readError() const { return readError_; }
 
  private:
   void fetch();
+  bool readNextBlock();
   void collectWord();
+  void continueWord();
   void classifyWord();
+  bool nextFreePascalWord();
   void becomeCurrent(std::size_t at, bool comment, bool string);
   bool gatherInBlock();
+  bool gatherFreePascal(std::size_t start, std::size_t last);
 
   dos::ByteFile file_;
   // Room after the block for the bits' whole 64-byte words, and so that a word near its end can
@@ -78,4 +96,13 @@ class Scanner {
   std::string_view piece_;
   EmphasisedSpan spans_[SourceBlockSize / 3 + 2];
   std::size_t spanCount_ = 0;
+  // The rules the file is scanned by; under Free Pascal's, their state after currentChar.
+  Dialect rules_ = Dialect::TurboPascal;
+  free_pascal::State freePascal_;
+  // The block after the first, read ahead to look for a mode directive: held until the first
+  // block is used up, or the DOS code of that read's failure, reported only then.
+  enum class Ahead : uint8_t { Nothing, Held, Failed } ahead_ = Ahead::Nothing;
+  uint8_t aheadError_ = 0;
+  uint16_t aheadCount_ = 0;
+  uint8_t aheadBuffer_[SourceBlockSize] = {};
 };

@@ -27,10 +27,11 @@ struct Token {
 
 // Opens the file and drives the scanner over it as the listing pass does, handing each token on.
 template <typename Use>
-void scanEach(const std::string& path, Use use) {
+void scanEach(const std::string& path, Use use, Dialect dialect = Dialect::TurboPascal) {
   dos::ByteFile& file = scanner.sourceFile();
   ASSERT_EQ(file_helpers::openBytesForReading(file, path, 1), 0) << path;
   scanner.startFile(dos::atEndOfFile(file));
+  scanner.setDialect(dialect);
   scanner.clearLexicalState();
   scanner.fetchChar();
   for (scanner.nextToken(); scanner.tokenClass() != TokenClass::EndOfSource; scanner.nextToken())
@@ -38,11 +39,14 @@ void scanEach(const std::string& path, Use use) {
   dos::closeByteFile(file);
 }
 
-std::vector<Token> scanFile(const std::string& path) {
+std::vector<Token> scanFile(const std::string& path, Dialect dialect = Dialect::TurboPascal) {
   std::vector<Token> tokens;
-  scanEach(path, [&](std::string_view text, TokenClass tokenClass) {
-    tokens.push_back({std::string(text), tokenClass});
-  });
+  scanEach(
+      path,
+      [&](std::string_view text, TokenClass tokenClass) {
+        tokens.push_back({std::string(text), tokenClass});
+      },
+      dialect);
   return tokens;
 }
 
@@ -60,12 +64,13 @@ struct Written {
   }
 };
 
-Written listingOf(const std::string& path, bool inPieces) {
+Written listingOf(const std::string& path, bool inPieces, Dialect dialect = Dialect::TurboPascal) {
   Written written;
   std::size_t total = 0;
   dos::ByteFile& file = scanner.sourceFile();
   EXPECT_EQ(file_helpers::openBytesForReading(file, path, 1), 0) << path;
   scanner.startFile(dos::atEndOfFile(file));
+  scanner.setDialect(dialect);
   scanner.clearLexicalState();
   scanner.fetchChar();
   for (;;) {
@@ -120,8 +125,8 @@ class ScannerTest : public ::testing::Test {
     dos::initDosServices();
     file_helpers::initFileHelpers();
   }
-  std::vector<Token> scan(const std::string& contents) {
-    return scanFile(dir.write("t.pas", contents));
+  std::vector<Token> scan(const std::string& contents, Dialect dialect = Dialect::TurboPascal) {
+    return scanFile(dir.write("t.pas", contents), dialect);
   }
   TempDir dir;
 };
@@ -166,6 +171,92 @@ TEST_F(ScannerTest, CutsSourcesIntoWordsAndSingleBytes) {
       {"exactly 255 bytes is one token", std::string(255, 'w') + ";", std::string(255, 'w') + "|;"},
   };
   for (const Case& c : cases) EXPECT_EQ(render(scan(c.source)), c.tokens) << c.what;
+}
+
+// The same sources by both sets of rules: Free Pascal's tokens, and Turbo Pascal's where they
+// differ ("" where they are the same).
+struct DialectCase {
+  const char* what;
+  std::string source;
+  std::string freePascal;
+  std::string turboPascal;
+};
+
+TEST_F(ScannerTest, FreePascalRulesCutSourcesAsTheCompilerReadsThem) {
+  const DialectCase cases[] = {
+      {"apostrophe in a line comment", "// don't\nbegin", "/|/| |d|o|n|'|t|\n|[begin]",
+       "/|/| |don|'|t|\n|b|e|g|i|n"},
+      {"parenthesis-star comment", "(* begin *)", "(|*| |b|e|g|i|n| |*|)", "(|*| |[begin]| |*|)"},
+      {"brace comments nest", "{ a { b } begin } end", "{| |a| |{| |b| |}| |b|e|g|i|n| |}| |[end]",
+       "{| |a| |{| |b| |}| |[begin]| |}| |[end]"},
+      {"three deep", "{1{2{3}2}1}or", "{|1|{|2|{|3|}|2|}|1|}|[or]", "{|1|{|2|{|3|}|2|}|1|}|[or]"},
+      {"parenthesis-star three deep", "(*1(*2(*3*)2*)1*)or",
+       "(|*|1|(|*|2|(|*|3|*|)|2|*|)|1|*|)|[or]", "(|*|1|(|*|2|(|*|3|*|)|2|*|)|1|*|)|[or]"},
+      {"(*) at the opening closes nothing", "(*) end *)do", "(|*|)| |e|n|d| |*|)|[do]",
+       "(|*|)| |[end]| |*|)|[do]"},
+      {"(*) inside closes a level", "(* x (*) end", "(|*| |x| |(|*|)| |[end]", ""},
+      {"(*(*) is a whole comment", "(*(*)*)end", "(|*|(|*|)|*|)|[end]", ""},
+      {"star and parenthesis shared", "(* **) (**)end", "(|*| |*|*|)| |(|*|*|)|[end]", ""},
+      {"line comment at the end, no line end", "end //", "[end]| |/|/", ""},
+      {"line comment ends before CR", "// x\rend", "/|/| |x|\r|[end]", "/|/| |x|\r|[end]"},
+      {"a single slash is code", "a/b div", "a|/|b| |[div]", "a|/|b| |div"},
+      {"string cut by LF", "writeln('open\nbegin", "writeln|(|'|o|p|e|n|\n|[begin]",
+       "writeln|(|'|o|p|e|n|\n|b|e|g|i|n"},
+      {"string cut by CR", "'a\rend'x", "'|a|\r|[end]|'|x", "'|a|\r|e|n|d|'|x"},
+      {"doubled quote", "'it''s' end", "'|i|t|'|'|s|'| |[end]", ""},
+      {"escaped and underscored words", "_end &begin goto", "_end| |&|begin| |[goto]",
+       "_|[end]| |&|[begin]| |goto"},
+      {"escape before an underscore", "&_if if", "&|_if| |[if]", "&|_|[if]| |[if]"},
+      {"comments of one kind ignore the other", "{ (* } end (* { *) or",
+       "{| |(|*| |}| |[end]| |(|*| |{| |*|)| |[or]", "{| |(|*| |}| |[end]| |(|*| |{| |*|)| |o|r"},
+      {"line comment inside braces", "{ // }end", "{| |/|/| |}|[end]", ""},
+      {"numbers end where they end", "$FFthen 1e3then 1..9 %101and &17or",
+       "$|F|F|[then]| |1|e|3|[then]| |1|.|.|9| |%|1|0|1|[and]| |&|1|7|[or]",
+       "$|FFthen| |1|e3then| |1|.|.|9| |%|1|0|1|[and]| |&|1|7|[or]"},
+      {"fraction and signed exponent", "1.5e-3div 2E+7do", "1|.|5|e|-|3|[div]| |2|E|+|7|[do]", ""},
+      {"an e with no exponent after it begins a word", "1else 1e+x 1end 1.e5of",
+       "1|[else]| |1|e|+|x| |1|[end]| |1|.|e5of", ""},
+      {"hexadecimal digits take letters", "$FFend $Gto", "$|F|F|e|nd| |$|Gto", ""},
+      {"octal and binary digits stop at others", "&8do %12or &79in",
+       "&|8|[do]| |%|1|2|[or]| |&|7|9|[in]", ""},
+      {"an exponent takes no second exponent", "1e5e3to", "1|e|5|e3to", ""},
+      {"caret and brace", "^{x}end", "^|{|x|}|[end]", ""},
+      {"long words", std::string(300, 'q') + " try",
+       std::string(255, 'q') + "|" + std::string(45, 'q') + "| |[try]",
+       std::string(255, 'q') + "|" + std::string(45, 'q') + "| |try"},
+  };
+  for (const DialectCase& c : cases) {
+    EXPECT_EQ(render(scan(c.source, Dialect::FreePascal)), c.freePascal) << c.what;
+    if (!c.turboPascal.empty()) {
+      EXPECT_EQ(render(scan(c.source)), c.turboPascal) << c.what << " (Turbo Pascal)";
+    }
+  }
+}
+
+TEST_F(ScannerTest, FreePascalReservedWordsAreTheSeventyTwo) {
+  ASSERT_EQ(testing_support::freePascalAdditions().size(), 23u);
+  std::vector<std::string> words = testing_support::reservedWords();
+  for (const std::string& word : testing_support::freePascalAdditions()) {
+    std::string mixed = word, longer = word + "S";
+    for (std::size_t i = 0; i < word.size(); i += 2) mixed[i] = static_cast<char>(word[i] + 32);
+    for (const std::string& w : {word, mixed, longer, word.substr(0, word.size() - 1)})
+      words.push_back(w);
+  }
+  for (const char* plain : {"FORWARD", "OUT", "SELF", "ON", "CLASSES", "RESULT", "TRYS"})
+    words.push_back(plain);
+  std::string source;
+  for (const std::string& w : words) source += w + " ";
+  for (Dialect dialect : {Dialect::FreePascal, Dialect::TurboPascal}) {
+    std::vector<Token> tokens = scan(source, dialect);
+    ASSERT_EQ(tokens.size(), 2 * words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      bool reserved = dialect == Dialect::FreePascal
+                          ? testing_support::isFreePascalReservedWord(words[i])
+                          : testing_support::isReservedWord(words[i]);
+      EXPECT_EQ(tokens[2 * i].tokenClass, reserved ? TokenClass::Reserved : TokenClass::Plain)
+          << words[i] << (dialect == Dialect::FreePascal ? " (Free Pascal)" : " (Turbo Pascal)");
+    }
+  }
 }
 
 TEST_F(ScannerTest, TracksCommentAndStringAfterEachByte) {
@@ -253,8 +344,9 @@ TEST_F(ScannerTest, RecognisesExactlyTheReservedWordTable) {
 }
 
 TEST_F(ScannerTest, PiecesWriteWhatTokensWrite) {
-  // Sources made of the bytes that matter, at sizes around the block boundaries.
-  const std::string alphabet = "{}'  ;\r\nEndoObeginIF_9\x80\xff";
+  // Sources made of the bytes that matter to either dialect, at sizes around the block
+  // boundaries.
+  const std::string alphabet = "{}'  ;\r\nEndoObeginIF_9\x80\xff(*)/&$%.e+1";
   uint32_t seed = 12345;
   auto random = [&seed](uint32_t n) {
     seed = seed * 1664525u + 1013904223u;
@@ -275,12 +367,14 @@ TEST_F(ScannerTest, PiecesWriteWhatTokensWrite) {
     }
     text.resize(size);
     std::string path = dir.write("r.pas", text);
-    Written byTokens = listingOf(path, false);
-    Written byPieces = listingOf(path, true);
-    ASSERT_TRUE(byPieces == byTokens) << "round " << round;
-    std::string joined;
-    for (const Token& item : byPieces.items) joined += item.text;
-    ASSERT_EQ(joined, text) << "round " << round;
+    for (Dialect dialect : {Dialect::TurboPascal, Dialect::FreePascal}) {
+      Written byTokens = listingOf(path, false, dialect);
+      Written byPieces = listingOf(path, true, dialect);
+      ASSERT_TRUE(byPieces == byTokens) << "round " << round << " dialect " << int(dialect);
+      std::string joined;
+      for (const Token& item : byPieces.items) joined += item.text;
+      ASSERT_EQ(joined, text) << "round " << round;
+    }
   }
 }
 
@@ -343,6 +437,9 @@ TEST(ScannerCorpus, TokensAreTheBytesAndReservedWordsLieInCode) {
     });
     ASSERT_TRUE(same && at == bytes.size()) << path << ": tokens differ from byte " << at;
     ASSERT_TRUE(listingOf(opened, true) == listingOf(opened, false)) << path;
+    ASSERT_TRUE(listingOf(opened, true, Dialect::FreePascal) ==
+                listingOf(opened, false, Dialect::FreePascal))
+        << path << " (Free Pascal)";
     ++checked;
   }
   EXPECT_GT(checked, 100u);

@@ -1,9 +1,11 @@
 #include "shell/driver.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "devices/make_device.h"
+#include "engine/dialect.h"
 #include "engine/listing.h"
 #include "engine/scanner.h"
 #include "platform/console.h"
@@ -58,7 +60,10 @@ void runProgram() {
       makeDevice(options.device, {options.outputName, options.sourcePattern, options.condensed});
   if (std::optional<Fatal> fatal = device->open()) reportFatal(fatal->message);
   Scanner scanner;
-  if (std::optional<Fatal> fatal = listing::listAllSources(options.sourcePattern, scanner, *device))
+  // The environment is read here, once, and the choice handed down.
+  std::optional<Dialect> dialectSetting = dialect::fromSetting(std::getenv("QUORLIX_DIALECT"));
+  if (std::optional<Fatal> fatal =
+          listing::listAllSources(options.sourcePattern, scanner, *device, dialectSetting))
     reportFatal(fatal->message);
   device->finish();
   runtime::exitProgram(0);

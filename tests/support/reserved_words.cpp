@@ -18,7 +18,9 @@ const std::vector<std::string>& reservedWords() {
   return words;
 }
 
-bool isReservedWord(std::string_view word) {
+namespace {
+
+bool inList(const std::vector<std::string>& words, std::string_view word) {
   // Compared in place: the fuzz targets call this for every word they check.
   auto sameIgnoringCase = [word](const std::string& entry) {
     if (entry.size() != word.size()) return false;
@@ -28,8 +30,44 @@ bool isReservedWord(std::string_view word) {
     }
     return true;
   };
-  const auto& words = reservedWords();
   return std::any_of(words.begin(), words.end(), sameIgnoringCase);
+}
+
+}  // namespace
+
+bool isReservedWord(std::string_view word) {
+  return inList(reservedWords(), word);
+}
+
+const std::vector<std::string>& freePascalAdditions() {
+  static const std::vector<std::string> words = {"AS",
+                                                 "ASM",
+                                                 "BITPACKED",
+                                                 "CLASS",
+                                                 "CPPCLASS",
+                                                 "DISPINTERFACE",
+                                                 "DIV",
+                                                 "EXCEPT",
+                                                 "EXPORTS",
+                                                 "FINALIZATION",
+                                                 "FINALLY",
+                                                 "GOTO",
+                                                 "INHERITED",
+                                                 "INITIALIZATION",
+                                                 "IS",
+                                                 "LIBRARY",
+                                                 "OPERATOR",
+                                                 "OTHERWISE",
+                                                 "PROPERTY",
+                                                 "RAISE",
+                                                 "RESOURCESTRING",
+                                                 "THREADVAR",
+                                                 "TRY"};
+  return words;
+}
+
+bool isFreePascalReservedWord(std::string_view word) {
+  return inList(reservedWords(), word) || inList(freePascalAdditions(), word);
 }
 
 }  // namespace testing_support

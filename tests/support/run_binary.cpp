@@ -88,6 +88,8 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]}) close(fd);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
+    unsetenv("QUORLIX_DIALECT");
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     execProgram(program, arguments);
   }
   close(outPipe[1]);

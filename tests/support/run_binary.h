@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -17,6 +18,8 @@ struct ProcessOptions {
   std::string input;      // standard input
   bool closeStandardOutput = false;
   std::string standardOutputPath;  // when set, standard output goes to this file instead
+  // Set in the child's environment; QUORLIX_DIALECT is unset there unless given here.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // In a forked child: replaces it with `program`, given `arguments` after its own name; ends the

@@ -1,0 +1,51 @@
+#include "engine/dialect.h"
+
+#include <cstring>
+
+#include "engine/byte_classes.h"
+
+namespace dialect {
+namespace {
+
+using byte_classes::UpperForm;
+
+bool sameIgnoringCase(std::string_view text, std::string_view capitals) {
+  if (text.size() != capitals.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (UpperForm[static_cast<uint8_t>(text[i])] != static_cast<uint8_t>(capitals[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Dialect> fromSetting(const char* value) {
+  if (value == nullptr) return std::nullopt;
+  if (sameIgnoringCase(value, "TP")) return Dialect::TurboPascal;
+  if (sameIgnoringCase(value, "FPC")) return Dialect::FreePascal;
+  return std::nullopt;
+}
+
+bool hasFreePascalExtension(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return false;
+  std::string_view extension = name.substr(dot + 1);
+  for (std::string_view known : {"PP", "LPR", "DPR", "INC"})
+    if (sameIgnoringCase(extension, known)) return true;
+  return false;
+}
+
+bool holdsModeDirective(const uint8_t* bytes, std::size_t count) {
+  constexpr std::string_view Directive = "{$MODE";
+  if (count < Directive.size()) return false;
+  const uint8_t* last = bytes + count - Directive.size();
+  for (const uint8_t* at = bytes; at <= last; ++at) {
+    at = static_cast<const uint8_t*>(std::memchr(at, '{', static_cast<std::size_t>(last - at) + 1));
+    if (at == nullptr) return false;
+    if (sameIgnoringCase(std::string_view(reinterpret_cast<const char*>(at), Directive.size()),
+                         Directive))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace dialect
