@@ -1,7 +1,7 @@
 // The listing pass writes pieces, whole blocks of tokens with their reserved words marked, through
 // the devices' fast paths. These tests hold it to the plain way: every token on its own, each
 // reserved one between emphasis requests, byte for byte, on every printer stream and the
-// display's transcript, for every corpus file and for random sources.
+// display's transcript, by both sets of rules, for every corpus file and for random sources.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "devices/display_device.h"
 #include "devices/printer_devices.h"
+#include "engine/dialect.h"
 #include "engine/listing.h"
 #include "engine/scanner.h"
 #include "platform/dos_files.h"
@@ -50,6 +51,7 @@ GivenName named(const std::string& name) {
 // What one run lists, all its sources one after another to one output, and which way.
 struct Job {
   const std::vector<std::string>* sources;
+  Dialect rules;
   Output output;
   bool byTokens;
   std::string printerFile;
@@ -61,6 +63,7 @@ void listEach(OutputDevice& device) {
   for (const std::string& source : *job.sources) {
     ASSERT_EQ(file_helpers::openBytesForReading(scanner.sourceFile(), source, 1), 0) << source;
     scanner.startFile(dos::atEndOfFile(scanner.sourceFile()));
+    scanner.setDialect(job.rules);
     uint8_t code = job.byTokens ? listByTokens(device) : listing::listSource(scanner, device);
     ASSERT_EQ(code, 0) << source;
     dos::closeByteFile(scanner.sourceFile());
@@ -95,9 +98,9 @@ void runJob() {
 }
 
 // The listing of all the sources on the given output, the fast way or token by token.
-std::string listing(const std::vector<std::string>& sources, Output output, bool byTokens,
-                    const std::string& printerFile) {
-  job = {&sources, output, byTokens, printerFile};
+std::string listing(const std::vector<std::string>& sources, Dialect rules, Output output,
+                    bool byTokens, const std::string& printerFile) {
+  job = {&sources, rules, output, byTokens, printerFile};
   platform::MemoryHost host;
   host.captureTranscript = output == Output::Transcript;
   int status = platform::runInProcess(host, {}, runJob);
@@ -106,23 +109,31 @@ std::string listing(const std::vector<std::string>& sources, Output output, bool
                                       : testing_support::readFile(printerFile);
 }
 
+// Every source by both sets of rules, on every output.
 void expectSameListings(const std::vector<std::string>& sources, const std::string& printerFile) {
-  for (Output output : AllOutputs) {
-    std::string fast = listing(sources, output, false, printerFile);
-    std::string plain = listing(sources, output, true, printerFile);
-    if (fast == plain) continue;
-    std::size_t at = 0;
-    while (at < fast.size() && at < plain.size() && fast[at] == plain[at]) ++at;
-    ADD_FAILURE() << "output " << static_cast<int>(output) << ": the listings differ from byte "
-                  << at << " (" << fast.size() << " and " << plain.size() << " bytes)";
+  for (Dialect rules : {Dialect::TurboPascal, Dialect::FreePascal}) {
+    for (Output output : AllOutputs) {
+      std::string fast = listing(sources, rules, output, false, printerFile);
+      std::string plain = listing(sources, rules, output, true, printerFile);
+      if (fast == plain) continue;
+      std::size_t at = 0;
+      while (at < fast.size() && at < plain.size() && fast[at] == plain[at]) ++at;
+      ADD_FAILURE() << (rules == Dialect::FreePascal ? "Free Pascal" : "Turbo Pascal")
+                    << " rules, output " << static_cast<int>(output)
+                    << ": the listings differ from byte " << at << " (" << fast.size() << " and "
+                    << plain.size() << " bytes)";
+    }
   }
 }
 
 TEST(ListingEquivalence, RandomSourcesListAsTokenByToken) {
   // The bytes that matter, at sizes around the block boundaries: words that reach a block's
   // end, comments and strings open across it, reserved words in every letter case.
-  const std::string alphabet = "{}'  ;\r\n\tEndoObeginIF_9xyz\x80\xff";
-  const char* words[] = {" end ", "BEGIN", "implementation;", "{ procedure }", "'if'", "Of"};
+  // Free Pascal's too: both comment brackets nested, line comments, numbers and escapes.
+  const std::string alphabet = "{}'  ;\r\n\tEndoObeginIF_9xyz()*/$%&.e+\x80\xff";
+  const char* words[] = {
+      " end ",     "BEGIN", "implementation;", "{ procedure }", "'if'",   "Of",  "(* do *)",
+      "// then\n", "1e5",   "&begin",          "$BEGIN",        "1.5E+3", "try", "class"};
   uint32_t seed = 2024;
   auto random = [&seed](uint32_t n) {
     seed = seed * 1664525u + 1013904223u;
