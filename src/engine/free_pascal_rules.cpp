@@ -35,8 +35,8 @@ bool settled(const State& state) {
 }  // namespace
 
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
-                   std::size_t last, State& state, bool& reserved) {
-  reserved = false;
+                   std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count) {
+  count = 0;
   std::size_t at = start;
   while (at < last) {
     if (settled(state)) {
@@ -62,14 +62,12 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
         std::size_t end = bits.firstNonWord(at + 1);
         // A word that may go on in the next block, or a long one, is the scanner's own.
         if (end > last || end - wordStart > String255::capacity) break;
-        if (state.mark != Mark::EscapedWord &&
-            reserved_words::isReserved(Dialect::FreePascal, block + wordStart, end - wordStart)) {
-          if (wordStart > start) break;  // the plain bytes before it come first
-          reserved = true;
-          state.mark = Mark::Word;
-          step(state, block[end]);
-          return end;
-        }
+        // Every word is written down; only a reserved one keeps its entry.
+        spans[count] = {static_cast<uint16_t>(wordStart - start),
+                        static_cast<uint16_t>(end - wordStart)};
+        count +=
+            state.mark != Mark::EscapedWord &&
+            reserved_words::isReserved(Dialect::FreePascal, block + wordStart, end - wordStart);
         state.mark = Mark::Word;
         step(state, block[end]);
         at = end;

@@ -124,13 +124,14 @@ void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
   stringOpen_ = string;
 }
 
-// The same under the Free Pascal rules.
+// What gatherInBlock gathers, under the Free Pascal rules.
 bool Scanner::gatherFreePascal(std::size_t start, std::size_t last) {
-  bool reserved;
-  std::size_t at = free_pascal::gather(buffer_, bits_, start, last, freePascal_, reserved);
+  std::size_t spans;
+  std::size_t at = free_pascal::gather(buffer_, bits_, start, last, freePascal_, spans_, spans);
   if (at == start) return false;
   piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), at - start);
-  latestClass_ = reserved ? TokenClass::Reserved : TokenClass::Plain;
+  spanCount_ = spans;
+  latestClass_ = TokenClass::Plain;
   becomeCurrent(at, false, false);
   return true;
 }
