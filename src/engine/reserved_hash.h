@@ -77,16 +77,20 @@ class WordSet {
 
   constexpr bool perfect() const { return multiplier_ != 0; }
 
-  // True when the upper-case form of bytes[0 .. length - 1] is one of the words. `bytes` must
-  // have 16 readable bytes.
+  // True when the upper-case form of bytes[0 .. length - 1] is one of the words, for a word of
+  // letters, digits and "_" (of which a-z alone change when masked). `bytes` must have 16
+  // readable bytes.
   bool contains(const uint8_t* bytes, std::size_t length) const {
+    // A longer word is taken as its first 15 bytes: their last is a word byte, never zero when
+    // masked, where every entry has a zero, so it matches nothing, as a single letter does not.
+    const std::size_t masked = length < 15 ? length : 15;
     uint64_t low, high;
     std::memcpy(&low, bytes, 8);
     std::memcpy(&high, bytes + 8, 8);
-    low &= detail::LengthMasks.low[length & 15];
-    high &= detail::LengthMasks.high[length & 15];
+    low &= detail::LengthMasks.low[masked];
+    high &= detail::LengthMasks.high[masked];
     const Packed& entry = entries_[slots_[slotOf(low)]];
-    return (low == entry.low) & (high == entry.high) & (length - 2 <= LongestWord - 2);
+    return ((low ^ entry.low) | (high ^ entry.high)) == 0;
   }
 
   // The same for a word given as text, for the tables' own checks.
