@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Whole-process figures: the built program against cat on the joined Free Pascal corpus, and its
-# peak resident memory for a 1 MB and a 1 GiB input.
+# Whole-process figures: the built program against cat on the joined Free Pascal corpus, by both
+# sets of rules, and its peak resident memory for a 1 MB and a 1 GiB input.
 #
 #   bench/whole_process.sh [QUORLIX [WORKDIR]]     (PAIRS=n sets the number of timed pairs)
 #
@@ -52,12 +52,17 @@ compare() {
       n, r, g, (r <= g ? "met" : "NOT MET"), t, s / t / 1e6 }'
 }
 
-echo "printer listing: quorlix big.pas out.lst /o=epson  vs  cat big.pas > out (fresh files)"
-compare "printer listing (epson, disk file)" 2.0 out.lst /dev/null big.pas out.lst /o=epson
-echo "printer listing: quorlix big.pas out.lst /o=3812  vs  cat big.pas > out (fresh files)"
-compare "printer listing (3812, disk file)" 2.0 out.lst /dev/null big.pas out.lst /o=3812
-echo "display listing: quorlix big.pas > out.txt  vs  cat big.pas > out (fresh files)"
-compare "display listing (transcript to a file)" 4.0 out.txt out.txt big.pas
+# Each listing by both sets of rules, chosen for every file by QUORLIX_DIALECT.
+for rules in tp fpc; do
+  export QUORLIX_DIALECT=$rules
+  echo "printer listing, $rules rules: quorlix big.pas out.lst /o=epson  vs  cat big.pas > out"
+  compare "printer listing (epson, disk file, $rules)" 2.0 out.lst /dev/null big.pas out.lst /o=epson
+  echo "printer listing, $rules rules: quorlix big.pas out.lst /o=3812  vs  cat big.pas > out"
+  compare "printer listing (3812, disk file, $rules)" 2.0 out.lst /dev/null big.pas out.lst /o=3812
+  echo "display listing, $rules rules: quorlix big.pas > out.txt  vs  cat big.pas > out"
+  compare "display listing (transcript to a file, $rules)" 4.0 out.txt out.txt big.pas
+done
+unset QUORLIX_DIALECT
 rm -f out out.lst out.txt
 
 echo "peak resident memory (GNU time, maximum resident set size; target: at most 4096 KB for 1 GiB,"
