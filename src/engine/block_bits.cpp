@@ -122,6 +122,44 @@ __attribute__((target("avx2"))) void buildWideWords(const uint8_t* block, std::s
   }
 }
 
+__attribute__((target("avx2"))) inline __m256i equal(__m256i bytes, char byte) {
+  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte));
+}
+
+// The word bytes and the Free Pascal classes of 32 bytes, one word of bits each.
+__attribute__((target("avx2"))) inline void buildFreePascalThirtyTwo(const uint8_t* bytes,
+                                                                     uint64_t (&found)[AllClasses],
+                                                                     unsigned shift) {
+  __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
+  __m256i word = _mm256_or_si256(letter, _mm256_or_si256(inRangeWide(b, '0', 10), equal(b, '_')));
+  __m256i quote = equal(b, '\'');
+  __m256i brace = _mm256_or_si256(equal(b, '{'), equal(b, '}'));
+  __m256i open = equal(b, '(');
+  __m256i lineEnd = _mm256_or_si256(equal(b, '\r'), equal(b, '\n'));
+  __m256i code = _mm256_or_si256(
+      _mm256_or_si256(word, _mm256_or_si256(equal(b, '$'), equal(b, '%'))),
+      _mm256_or_si256(_mm256_or_si256(equal(b, '&'), open),
+                      _mm256_or_si256(_mm256_or_si256(equal(b, '/'), equal(b, '{')), quote)));
+  found[WordByte] |= bitsOf(word) << shift;
+  found[FreePascalCode] |= bitsOf(code) << shift;
+  found[FreePascalBrace] |= bitsOf(brace) << shift;
+  found[FreePascalParen] |=
+      bitsOf(_mm256_or_si256(open, _mm256_or_si256(equal(b, '*'), equal(b, ')')))) << shift;
+  found[FreePascalLine] |= bitsOf(lineEnd) << shift;
+  found[FreePascalQuoted] |= bitsOf(_mm256_or_si256(lineEnd, quote)) << shift;
+}
+
+__attribute__((target("avx2"))) void buildFreePascalWide(const uint8_t* block, std::size_t words,
+                                                         uint64_t (*bits)[Words]) {
+  for (std::size_t w = 0; w < words; ++w) {
+    uint64_t found[AllClasses] = {};
+    buildFreePascalThirtyTwo(block + w * 64, found, 0);
+    buildFreePascalThirtyTwo(block + w * 64 + 32, found, 32);
+    for (int c = 0; c < AllClasses; ++c) bits[c][w] = found[c];
+  }
+}
+
 bool hasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
@@ -152,8 +190,8 @@ void BlockBits::buildNarrowWords(const uint8_t* block, std::size_t count, std::s
 }
 
 // The bytes read past the block's end are of no class; the words after the block are clear.
-void BlockBits::clearAfter(std::size_t count, std::size_t words) {
-  for (int c = 0; c < ClassCount; ++c) {
+void BlockBits::clearAfter(std::size_t count, std::size_t words, int classes) {
+  for (int c = 0; c < classes; ++c) {
     if (count % 64 != 0) bits_[c][words - 1] &= (uint64_t{1} << (count % 64)) - 1;
     for (std::size_t w = words; w < Words; ++w) bits_[c][w] = 0;
   }
@@ -164,18 +202,70 @@ void BlockBits::build(const uint8_t* block, std::size_t count) {
 #if defined(__x86_64__)
   if (hasAvx2()) {
     buildWideWords(block, words, bits_);
-    clearAfter(count, words);
+    clearAfter(count, words, ClassCount);
     return;
   }
 #endif
   buildNarrowWords(block, count, words);
-  clearAfter(count, words);
+  clearAfter(count, words, ClassCount);
 }
 
 void BlockBits::buildNarrow(const uint8_t* block, std::size_t count) {
   std::size_t words = (count + 63) / 64;
   buildNarrowWords(block, count, words);
-  clearAfter(count, words);
+  clearAfter(count, words, ClassCount);
+}
+
+namespace {
+
+// Whether byte b is of a Free Pascal class, for the narrow build.
+bool ofFreePascalClass(int c, uint8_t b) {
+  const bool word = byte_classes::continuesWord(b);
+  const bool lineEnd = b == '\r' || b == '\n';
+  switch (c) {
+    case WordByte:
+      return word;
+    case FreePascalCode:
+      return word || b == '$' || b == '%' || b == '&' || b == '(' || b == '/' || b == '{' ||
+             b == '\'';
+    case FreePascalBrace:
+      return b == '{' || b == '}';
+    case FreePascalParen:
+      return b == '(' || b == '*' || b == ')';
+    case FreePascalLine:
+      return lineEnd;
+    case FreePascalQuoted:
+      return lineEnd || b == '\'';
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void BlockBits::buildFreePascalNarrow(const uint8_t* block, std::size_t count) {
+  std::size_t words = (count + 63) / 64;
+  for (int c = 0; c < AllClasses; ++c) {
+    for (std::size_t w = 0; w < words; ++w) {
+      uint64_t found = 0;
+      for (std::size_t i = 0; i < 64 && w * 64 + i < count; ++i)
+        found |= static_cast<uint64_t>(ofFreePascalClass(c, block[w * 64 + i])) << i;
+      bits_[c][w] = found;
+    }
+  }
+  clearAfter(count, words, AllClasses);
+}
+
+void BlockBits::buildFreePascal(const uint8_t* block, std::size_t count) {
+#if defined(__x86_64__)
+  if (hasAvx2()) {
+    std::size_t words = (count + 63) / 64;
+    buildFreePascalWide(block, words, bits_);
+    clearAfter(count, words, AllClasses);
+    return;
+  }
+#endif
+  buildFreePascalNarrow(block, count);
 }
 
 }  // namespace block_bits

@@ -23,7 +23,15 @@ enum Class : uint8_t {
   WordByte,    // continues a word: a letter, a digit or "_"
   WordStart,   // the first letter of a word, as code is cut into tokens from the block's start
   Structural,  // "{", "}" or the quote: opens or closes a comment or a string
-  ClassCount
+  ClassCount,
+  // Built by buildFreePascal instead of the two above: for each mode of the Free Pascal rules,
+  // the bytes that may change a settled state (free_pascal_rules.h).
+  FreePascalCode = WordStart,    // a word byte or one of $ % & ( / { and the quote
+  FreePascalBrace = Structural,  // "{" or "}"
+  FreePascalParen = ClassCount,  // "(", "*" or ")"
+  FreePascalLine,                // a line end: CR or LF
+  FreePascalQuoted,              // a line end or the quote
+  AllClasses
 };
 
 class BlockBits {
@@ -32,6 +40,9 @@ class BlockBits {
   void build(const uint8_t* block, std::size_t count);
   // The same without the wide instructions that build uses where the processor has them.
   void buildNarrow(const uint8_t* block, std::size_t count);
+  // The word bytes and the Free Pascal classes instead.
+  void buildFreePascal(const uint8_t* block, std::size_t count);
+  void buildFreePascalNarrow(const uint8_t* block, std::size_t count);
 
   // The first index from `from` on whose byte does not continue a word; count when the block's
   // bytes up to its end all do.
@@ -84,9 +95,9 @@ class BlockBits {
 
  private:
   void buildNarrowWords(const uint8_t* block, std::size_t count, std::size_t words);
-  void clearAfter(std::size_t count, std::size_t words);
+  void clearAfter(std::size_t count, std::size_t words, int classes);
 
-  uint64_t bits_[ClassCount][Words] = {};
+  uint64_t bits_[AllClasses][Words] = {};
 };
 
 }  // namespace block_bits

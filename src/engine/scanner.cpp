@@ -50,7 +50,7 @@ inline void Scanner::fetch() {
       return;
     }
     bufferPos_ = 1;
-    bits_.build(buffer_, bufferCount_);
+    buildBits();
   }
   currentChar_ = buffer_[bufferPos_ - 1];
   if (rules_ == Dialect::FreePascal) {
@@ -214,6 +214,21 @@ gathered:
   return true;
 }
 
+// The bits of the block in the buffer, of the classes the file's rules look for.
+void Scanner::buildBits() {
+  if (rules_ == Dialect::FreePascal) {
+    bits_.buildFreePascal(buffer_, bufferCount_);
+  } else {
+    bits_.build(buffer_, bufferCount_);
+  }
+}
+
+void Scanner::setDialect(Dialect dialect) {
+  rules_ = dialect;
+  // A block read ahead to choose the rules has its bits built anew for them.
+  if (!ended_ && bufferPos_ != 0) buildBits();
+}
+
 void Scanner::startFile(bool endedAlready) {
   bufferPos_ = 0;
   ended_ = endedAlready;
@@ -232,7 +247,7 @@ bool Scanner::lookForModeDirective() {
     return false;
   }
   bufferPos_ = 1;
-  bits_.build(buffer_, bufferCount_);
+  buildBits();
   uint8_t look[dialect::ModeLookLength];
   std::size_t count = bufferCount_;
   std::memcpy(look, buffer_, count);

@@ -24,7 +24,7 @@ class Scanner {
   // Ready for a newly opened sourceFile: bufferPos := 0, sourceEnded := the given value.
   // The file is scanned by the Turbo Pascal rules unless setDialect chooses others.
   void startFile(bool endedAlready);
-  void setDialect(Dialect dialect) { rules_ = dialect; }
+  void setDialect(Dialect dialect);
   Dialect dialect() const { return rules_; }
   // Before the first fetch of a file: reads its first blocks, up to dialect::ModeLookLength
   // bytes, ahead and tells whether they hold a mode directive. The bytes are handed on as usual,
@@ -65,6 +65,7 @@ class Scanner {
  private:
   void fetch();
   bool readNextBlock();
+  void buildBits();
   void collectWord();
   void continueWord();
   void classifyWord();
