@@ -37,7 +37,7 @@ endif
 # Builds the program alone, quietly, so the listing is what the terminal shows.
 run: configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target quorlix -- --no-print-directory >/dev/null
-	@$(BUILD)/quorlix examples/hello.pas
+	@$(BUILD)/quorlix 'examples/*.pas'
 
 clean:
 	rm -rf $(BUILD)

@@ -10,13 +10,17 @@
 // A printer's file must be the open stream, then per source file the emphasis-off sequence and
 // the text with the emphasis sequences around exactly the reserved words outside comments and
 // string literals, and a form feed between two files: with the device's own sequences taken out,
-// the input exactly. On the display every drawn byte is the source's (the bytes the console acts
-// on excepted) and is in high intensity exactly when it belongs to such a word.
+// the input exactly. On the display every character drawn is the source's (a well-formed UTF-8
+// sequence for a printable character as that character, every other byte as itself, a tab as
+// blanks up to the next stop, the bytes the console acts on not drawn) and is in high intensity
+// exactly when it belongs to such a word.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "charset/utf8.h"
 #include "platform/console.h"
 #include "platform/memory_host.h"
 #include "shell/driver.h"
@@ -36,7 +40,8 @@ std::string Pattern = "*.pas";
 const std::string Output = "out.lst";
 
 struct Drawn {
-  uint8_t character;
+  char32_t character;  // a byte, or a code point when decoded
+  bool decoded;
   uint8_t attribute;
 };
 
@@ -54,8 +59,14 @@ class RecordingHost : public platform::MemoryHost {
     explicit Recorder(RecordingHost& host) : host_(host) {}
     void textDrawn(console::Point, const uint8_t* bytes, std::size_t count,
                    uint8_t attribute) override {
-      for (std::size_t i = 0; i < count; ++i) host_.drawn.push_back(Drawn{bytes[i], attribute});
+      for (std::size_t i = 0; i < count; ++i)
+        host_.drawn.push_back(Drawn{bytes[i], false, attribute});
     }
+    void characterDrawn(console::Point, char32_t character, uint8_t, uint8_t attribute) override {
+      host_.drawn.push_back(Drawn{character, true, attribute});
+    }
+    // The other half of a wide character drawn over: no text of the source.
+    void cellBlanked(console::Point, uint8_t) override {}
     void windowScrolling() override {}
     void windowScrolled(uint8_t) override {}
     void windowClearing() override {}
@@ -98,28 +109,69 @@ void checkDisplay(const std::vector<std::string_view>& sources) {
 
   constexpr uint8_t Plain = 7;
   constexpr uint8_t Emphasised = Plain | 8;
+  constexpr int Columns = 80;
   std::vector<Drawn> expected;
   int bells = 0;
+  // Only the cursor's column matters: it decides how far a tab reaches and where a wide
+  // character wraps.
+  int column = 0;
+  auto advance = [&](int cells) {
+    column += cells;
+    if (column >= Columns) column = 0;
+  };
+  auto drawByte = [&](uint8_t byte, uint8_t attribute) {
+    expected.push_back(Drawn{byte, false, attribute});
+    advance(1);
+  };
   const std::string* names[] = {&FirstSource, &SecondSource};
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    for (char c : "Beautifying: " + *names[i])
-      expected.push_back(Drawn{static_cast<uint8_t>(c), Emphasised});
+    for (char c : "Beautifying: " + *names[i]) drawByte(static_cast<uint8_t>(c), Emphasised);
+    column = 0;  // the progress line's CR LF
     std::string_view source = sources[i];
     std::vector<bool> emphasised(source.size(), false);
     bool freePascal = fuzzing::listedAsFreePascal(*names[i], source);
     for (fuzzing::Span word : fuzzing::reservedWords(source, freePascal))
       for (std::size_t k = 0; k < word.length; ++k) emphasised[word.begin + k] = true;
-    for (std::size_t k = 0; k < source.size(); ++k) {
+    for (std::size_t k = 0; k < source.size();) {
       uint8_t byte = static_cast<uint8_t>(source[k]);
-      if (byte == 7) ++bells;
-      if (byte == 7 || byte == 8 || byte == 10 || byte == 13) continue;
-      expected.push_back(Drawn{byte, emphasised[k] ? Emphasised : Plain});
+      uint8_t attribute = emphasised[k] ? Emphasised : Plain;
+      if (byte >= 128) {
+        utf8::Decoded decoded =
+            utf8::decode(reinterpret_cast<const uint8_t*>(source.data()) + k, source.size() - k);
+        if (decoded.kind == utf8::Decoded::Kind::Character) {
+          if (column + decoded.width > Columns) column = 0;
+          expected.push_back(Drawn{decoded.codePoint, true, attribute});
+          advance(decoded.width);
+          k += decoded.length;
+          continue;
+        }
+      }
+      ++k;
+      switch (byte) {
+        case 7:
+          ++bells;
+          break;
+        case 8:
+          if (column > 0) --column;
+          break;
+        case 9:
+          for (int blanks = std::min((column / 8 + 1) * 8, Columns) - column; blanks > 0; --blanks)
+            drawByte(' ', attribute);
+          break;
+        case 10:
+        case 13:
+          column = 0;
+          break;
+        default:
+          drawByte(byte, attribute);
+      }
     }
   }
   require(host.drawn.size() == expected.size(), "the display drew more or fewer bytes than listed");
   for (std::size_t k = 0; k < expected.size(); ++k) {
-    require(host.drawn[k].character == expected[k].character,
-            "the display drew a byte that is not the source's");
+    require(host.drawn[k].character == expected[k].character &&
+                host.drawn[k].decoded == expected[k].decoded,
+            "the display drew a character that is not the source's");
     require(host.drawn[k].attribute == expected[k].attribute,
             "the display's emphasis is not exactly on the reserved words");
   }

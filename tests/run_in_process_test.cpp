@@ -211,15 +211,16 @@ TEST_F(WholeProgram, AFailedReadContinuesTheUnfinishedLineOfTheListing) {
 TEST_F(WholeProgram, BinaryBytesAndBrokenSyntaxAreListedUnchanged) {
   std::string binary;
   for (int b = 0; b < 256; ++b) {
-    if (b != 7 && b != 8 && b != 10 && b != 13) binary.push_back(static_cast<char>(b));
+    if (b != 7 && b != 8 && b != 9 && b != 10 && b != 13) binary.push_back(static_cast<char>(b));
   }
-  directory_.write("a.pas", binary);  // no line ends, NUL bytes, bytes of 128 and above
+  // No line ends, NUL bytes, bytes of 128 and above, none of them well-formed UTF-8.
+  directory_.write("a.pas", binary);
   directory_.write("b.pas", "\r\n{ unclosed comment begin\r\n");
   directory_.write("c.pas", "\r\nwriteln('unclosed string begin\r\n");
   directory_.write("d.pas", "\r\nbegin");
   InProcessRun result = run({"*"});
   EXPECT_EQ(result.status, 0);
-  // The 252 drawn bytes fill three rows of 80 and twelve columns of a fourth, on which the next
+  // The 251 drawn bytes fill three rows of 80 and eleven columns of a fourth, on which the next
   // progress line goes on.
   std::string shown = binary;
   shown[0] = ' ';  // NUL is shown as a blank

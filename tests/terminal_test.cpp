@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "charset/cp437.h"
+#include "platform/console.h"
 #include "platform/dos_errors.h"
 #include "platform/memory_host.h"
 #include "support/console_script.h"
@@ -223,13 +223,14 @@ TEST(Terminal, TmuxShowsTheModelsCellsAttributesAndScrolling) {
   platform::shutDown();
 }
 
-TEST(Terminal, CursorShapeHiddenAndShownUnderTmux) {
+// A cursor the run hides is shown again when the run ends.
+TEST(Terminal, CursorHiddenDuringTheRunIsShownAgainAtTheEnd) {
   Tmux tmux;
   TempDir dir;
   int status = -1;
   runInTmux("cursor hidden", status, tmux, dir);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(tmux.run("display -p '#{cursor_flag}'"), "0\n");
+  EXPECT_EQ(tmux.run("display -p '#{cursor_flag}'"), "1\n");
 }
 
 // --- A pseudo-terminal that never answers -----------------------------------------------------

@@ -1,5 +1,7 @@
 #include "support/terminal_screen.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <string>
 
@@ -46,24 +48,45 @@ void TerminalScreen::lineFeed() {
     cells_[bottom_ * columns_ + c] = TerminalCell{U' ', attribute_, true};
 }
 
+// A cell about to be written: when it is half of a wide character, the other half is blanked.
+void TerminalScreen::overwrite(int column) {
+  TerminalCell* row = &cells_[row_ * columns_];
+  if (row[column].character == WideRightHalf && column > 0) {
+    row[column - 1] = TerminalCell{U' ', row[column - 1].attribute, false};
+  } else if (column + 1 < columns_ && row[column + 1].character == WideRightHalf) {
+    row[column + 1] = TerminalCell{U' ', row[column + 1].attribute, false};
+  }
+}
+
 void TerminalScreen::put(char32_t character) {
   if (pendingWrap_) {
     column_ = 0;
     lineFeed();
     pendingWrap_ = false;
   }
-  cells_[row_ * columns_ + column_] = TerminalCell{character, attribute_, false};
-  if (column_ == columns_ - 1) {
+  int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(character)) == 2 ? 2 : 1;
+  if (width > columns_) width = 1;
+  if (column_ + width > columns_) {  // a wide character in the last column goes to the next row
+    column_ = 0;
+    lineFeed();
+  }
+  for (int half = 0; half < width; ++half) {
+    overwrite(column_ + half);
+    cells_[row_ * columns_ + column_ + half] =
+        TerminalCell{half == 0 ? character : WideRightHalf, attribute_, false};
+  }
+  if (column_ + width >= columns_) {
+    column_ = columns_ - 1;
     pendingWrap_ = true;
   } else {
-    ++column_;
+    column_ += width;
   }
 }
 
 bool TerminalScreen::control(char final, std::string_view parameters) {
   if (!parameters.empty() && parameters[0] == '?')
     return parameters == "?25l" || parameters == "?25h";
-  if (final == 'q') return parameters == "3 ";
+  if (final == 'q') return parameters == "0 ";
   if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) return false;
   std::vector<int> values = numbers(parameters);
   switch (final) {
@@ -93,10 +116,13 @@ bool TerminalScreen::control(char final, std::string_view parameters) {
         }
       }
       return true;
-    case 'J':
-      if (values.size() != 1 || values[0] != 2) return false;
-      for (TerminalCell& cell : cells_) cell = TerminalCell{U' ', attribute_, true};
+    case 'J': {  // from the cursor to the end, or all
+      if (values.size() != 1 || (values[0] > 0 && values[0] != 2)) return false;
+      std::size_t from = values[0] == 2 ? 0 : static_cast<std::size_t>(row_ * columns_ + column_);
+      for (std::size_t i = from; i < cells_.size(); ++i)
+        cells_[i] = TerminalCell{U' ', attribute_, true};
       return true;
+    }
     case 'r':
       if (parameters.empty()) {
         top_ = 0;

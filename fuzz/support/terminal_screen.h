@@ -1,7 +1,8 @@
 // A small terminal, as much of one as the live renderer's output needs: UTF-8 text with a
-// pending wrap at the right edge, CR, LF that scrolls the bottom row (the new row blank in the
-// current background), cursor positioning, select graphic rendition, erase in display and the
-// scrolling region. It keeps what a person would see, to be compared with the console model.
+// pending wrap at the right edge, wide characters in two cells (drawing over either half blanks
+// the other), CR, LF that scrolls the bottom row (the new row blank in the current background),
+// cursor positioning, select graphic rendition, erase in display and the scrolling region. It keeps
+// what a person would see, to be compared with the console model.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace fuzzing {
+
+// The second cell of a wide character.
+constexpr char32_t WideRightHalf = 0x110000;
 
 struct TerminalCell {
   char32_t character = 0;  // 0: never written since the terminal started
@@ -28,6 +32,7 @@ class TerminalScreen {
 
  private:
   void put(char32_t character);
+  void overwrite(int column);
   void lineFeed();
   bool control(char final, std::string_view parameters);
 

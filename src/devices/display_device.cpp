@@ -9,8 +9,9 @@ std::optional<Fatal> DisplayDevice::open() {
   return std::nullopt;
 }
 
+// A listed file's text is read as UTF-8; a sequence may go on in the next write.
 void DisplayDevice::write(std::string_view text) {
-  console::consoleWrite(text);
+  console::consoleWriteUtf8(text);
 }
 
 void DisplayDevice::emphasisOn() {

@@ -43,7 +43,7 @@ class JoinedPath {
 void showProgress(const String255& name) {
   screen_kit::highVideo();
   console::consoleWrite("Beautifying: ");
-  console::consoleWrite(name);
+  console::consoleWriteUtf8(name);
   console::restoreStartupAttribute();
   console::consoleEndLine();
   // The user sees which file is being listed while it goes to a slow printer, not at the end.

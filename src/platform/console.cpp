@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charset/utf8.h"
 #include "platform/runtime.h"
 
 namespace console {
@@ -19,6 +20,13 @@ alignas(16) uint8_t characters[MaxSide * Stride];
 alignas(16) uint8_t attributes[MaxSide * Stride];
 uint8_t extents[MaxSide];          // per stored row: columns at or beyond it were not drawn
 uint8_t blankAttributes[MaxSide];  // per stored row: the attribute of its undrawn blanks
+// Code points of the cells decoded from UTF-8, kept only for rows that hold one: a row whose
+// flag is clear has only zeros here.
+alignas(16) char32_t decodedCells[MaxSide * Stride];
+bool rowDecodedFlags[MaxSide];
+// The first bytes of a UTF-8 sequence that a write left incomplete.
+uint8_t pendingBytes[utf8::MaxLength];
+uint8_t pendingCount = 0;
 uint8_t columns = 80;
 uint8_t rows = 25;
 uint8_t ringTop = 0;  // the stored row that shows as screen row 0
@@ -32,13 +40,15 @@ Renderer* renderer = nullptr;
 uint8_t* cursorCharacters = characters;
 uint8_t* cursorAttributes = attributes;
 uint8_t* cursorExtent = extents;
+int cursorStored = 0;
 bool tellDrawnText = false;  // the renderer wants textDrawn
 
-// The bytes the console acts on instead of drawing them: 7, 8, 10 and 13.
-constexpr uint32_t ControlMask = (1u << 7) | (1u << 8) | (1u << 10) | (1u << 13);
+// The bytes the console acts on instead of drawing them: 7, 8, 9, 10 and 13.
+constexpr uint32_t ControlMask = (1u << 7) | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 13);
 constexpr bool isControl(uint8_t byte) {
   return byte < 14 && ((ControlMask >> byte) & 1u) != 0;
 }
+constexpr int TabStop = 8;
 
 inline int storedRow(int row) {
   int stored = ringTop + row;
@@ -47,6 +57,7 @@ inline int storedRow(int row) {
 
 void followCursorRow() {
   int stored = storedRow(cursorAt.row);
+  cursorStored = stored;
   cursorCharacters = characters + stored * Stride;
   cursorAttributes = attributes + stored * Stride;
   cursorExtent = extents + stored;
@@ -70,6 +81,10 @@ void blankRow(int stored, uint8_t withAttribute, bool whole = false) {
     blankAttributes[stored] = withAttribute;
   }
   extents[stored] = 0;
+  if (rowDecodedFlags[stored]) {
+    std::memset(decodedCells + stored * Stride, 0, Stride * sizeof(char32_t));
+    rowDecodedFlags[stored] = false;
+  }
 }
 
 void scrollUp() {
@@ -89,46 +104,66 @@ void lineFeed() {
   }
 }
 
-void act(uint8_t byte) {
-  switch (byte) {
-    case 7:
-      if (renderer) renderer->bell();
-      break;
-    case 8:
-      if (cursorAt.column > 0) --cursorAt.column;
-      break;
-    case 10:
-      lineFeed();
-      break;
-    case 13:
-      cursorAt.column = 0;
-      break;
+// The bytes the console acts on, as a table: one load per byte. When decoding UTF-8 a plain run
+// stops at every byte above 127 as well.
+struct StopTable {
+  bool stops[256] = {};
+  constexpr explicit StopTable(bool decoding) {
+    for (int b = 0; b < 256; ++b)
+      stops[b] = isControl(static_cast<uint8_t>(b)) || (decoding && b > 127);
   }
-}
+};
+constexpr StopTable Controls(false);
+constexpr StopTable DecodingStops(true);
 
-// The bytes the console acts on, as a table: one load per byte.
-constexpr struct ControlTable {
-  bool acts[256] = {};
-  constexpr ControlTable() {
-    for (int b = 0; b < 256; ++b) acts[b] = isControl(static_cast<uint8_t>(b));
-  }
-} Controls;
+constexpr uint8_t Blanks[MaxSide + 1] = {
+#define B8 Blank, Blank, Blank, Blank, Blank, Blank, Blank, Blank
+#define B64 B8, B8, B8, B8, B8, B8, B8, B8
+    B64,
+    B64,
+    B64,
+    B64,
+#undef B64
+#undef B8
+};
+
+// A cell that leaves a wide character by being drawn over blanks the wide character's other
+// cell, on the model and on the renderer; the decoded code points of [from, to) are forgotten.
+// Only rows that hold decoded characters need this.
+void releaseCells(int from, int to) {
+  char32_t* decoded = decodedCells + cursorStored * Stride;
+  auto blankCell = [&](int column) {
+    cursorCharacters[column] = Blank;
+    decoded[column] = 0;
+    if (tellDrawnText)
+      renderer->cellBlanked(Point{static_cast<uint8_t>(column), cursorAt.row},
+                            cursorAttributes[column]);
+  };
+  if (from > 0 && decoded[from] == WideTail) blankCell(from - 1);
+  if (to < columns && decoded[to] == WideTail) blankCell(to);
+  for (int column = from; column < to; ++column) decoded[column] = 0;
+}
 
 constexpr uint64_t Ones = 0x0101010101010101ULL;
 constexpr uint64_t Highs = 0x8080808080808080ULL;
 
-// True when none of the eight bytes is one the console acts on (7, 8, 10, 13).
+// True when none of the eight bytes is one the console acts on (7, 8, 9, 10, 13).
 inline bool noControlIn(uint64_t bytes) {
   if (((bytes - Ones * 14) & ~bytes & Highs) == 0) return true;  // no byte below 14 at all
   auto hasZero = [](uint64_t v) { return (v - Ones) & ~v & Highs; };
-  return (hasZero(bytes ^ (Ones * 7)) | hasZero(bytes ^ (Ones * 8)) | hasZero(bytes ^ (Ones * 10)) |
-          hasZero(bytes ^ (Ones * 13))) == 0;
+  // Any byte above 6 and below 11, lane by lane without borrows: the low seven bits of each
+  // byte are below 11 and above 6, and its top bit is clear.
+  uint64_t low = bytes & (Ones * 127);
+  uint64_t sevenToTen = (Ones * (127 + 11) - low) & ~bytes & (low + Ones * (127 - 6)) & Highs;
+  return (sevenToTen | hasZero(bytes ^ (Ones * 13))) == 0;
 }
 
-// Draws the bytes from p on up to the first byte the console acts on, the end of the text or
-// the row's right edge, whichever comes first; returns where it stopped. Plain text is copied
-// eight bytes at a time.
+// Draws the bytes from p on up to the first byte the console acts on (or, when decoding, the
+// first above 127), the end of the text or the row's right edge, whichever comes first; returns
+// where it stopped. Plain text is copied eight bytes at a time.
+template <bool Decoding>
 const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
+  constexpr const StopTable& table = Decoding ? DecodingStops : Controls;
   const int column = cursorAt.column;
   const int room = columns - column;
   const uint8_t* stop = end - p > room ? p + room : end;
@@ -140,14 +175,14 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   while (stop - p >= 8) {
     uint64_t eight;
     std::memcpy(&eight, p, 8);
-    if (!noControlIn(eight)) break;
+    if ((Decoding && (eight & Highs) != 0) || !noControlIn(eight)) break;
     std::memcpy(toCharacter, &eight, 8);
     std::memcpy(toAttribute, &drawInEight, 8);
     p += 8;
     toCharacter += 8;
     toAttribute += 8;
   }
-  while (p != stop && !Controls.acts[*p]) {
+  while (p != stop && !table.stops[*p]) {
     *toCharacter++ = *p++;
     *toAttribute++ = drawIn;
   }
@@ -156,6 +191,7 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   if (tellDrawnText) {
     renderer->textDrawn(cursorAt, start, static_cast<std::size_t>(p - start), drawIn);
   }
+  if (rowDecodedFlags[cursorStored]) releaseCells(column, next);
   if (next == columns) {
     cursorAt.column = 0;
     lineFeed();
@@ -165,13 +201,131 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   return p;
 }
 
+// Blanks up to the column before the next tab stop, or to the right edge.
+void tab() {
+  int column = cursorAt.column;
+  int stop = (column / TabStop + 1) * TabStop;
+  int count = (stop < columns ? stop : columns) - column;
+  drawRun<false>(Blanks, Blanks + count);
+}
+
+void act(uint8_t byte) {
+  switch (byte) {
+    case 7:
+      if (renderer) renderer->bell();
+      break;
+    case 8:
+      if (cursorAt.column > 0) --cursorAt.column;
+      break;
+    case 9:
+      tab();
+      break;
+    case 10:
+      cursorAt.column = 0;
+      lineFeed();
+      break;
+    case 13:
+      cursorAt.column = 0;
+      break;
+  }
+}
+
+// Bytes drawn each as its code page 437 character, none of them one the console acts on.
+void drawBytes(const uint8_t* p, const uint8_t* end) {
+  while (p != end) p = drawRun<false>(p, end);
+}
+
+// One character decoded from UTF-8, `width` cells (at most the screen's width).
+void drawCharacter(const utf8::Decoded& decoded, uint8_t lead) {
+  if (cursorAt.column + decoded.width > columns) {
+    cursorAt.column = 0;
+    lineFeed();
+  }
+  const int column = cursorAt.column;
+  const int next = column + decoded.width;
+  releaseCells(column, next);
+  rowDecodedFlags[cursorStored] = true;
+  char32_t* codePoints = decodedCells + cursorStored * Stride;
+  for (int c = column; c < next; ++c) {
+    cursorCharacters[c] = lead;
+    cursorAttributes[c] = attribute;
+    codePoints[c] = c == column ? decoded.codePoint : WideTail;
+  }
+  if (next > *cursorExtent) *cursorExtent = static_cast<uint8_t>(next);
+  if (tellDrawnText)
+    renderer->characterDrawn(cursorAt, decoded.codePoint, decoded.width, attribute);
+  if (next == columns) {
+    cursorAt.column = 0;
+    lineFeed();
+  } else {
+    cursorAt.column = static_cast<uint8_t>(next);
+  }
+}
+
+bool drawable(const utf8::Decoded& decoded) {
+  return decoded.kind == utf8::Decoded::Kind::Character && decoded.width <= columns;
+}
+
+// Completes the sequence left incomplete with the first bytes of the new text; returns where the
+// new text goes on.
+const uint8_t* continuePending(const uint8_t* p, const uint8_t* end) {
+  uint8_t sequence[utf8::MaxLength];
+  const std::size_t held = pendingCount;
+  std::memcpy(sequence, pendingBytes, held);
+  std::size_t taken = static_cast<std::size_t>(end - p);
+  if (taken > utf8::MaxLength - held) taken = utf8::MaxLength - held;
+  std::memcpy(sequence + held, p, taken);
+  utf8::Decoded decoded = utf8::decode(sequence, held + taken);
+  if (decoded.kind == utf8::Decoded::Kind::Incomplete) {  // every new byte continues it
+    std::memcpy(pendingBytes + held, p, taken);
+    pendingCount = static_cast<uint8_t>(held + taken);
+    return end;
+  }
+  pendingCount = 0;
+  if (drawable(decoded)) {
+    drawCharacter(decoded, sequence[0]);
+    return p + (decoded.length - held);
+  }
+  // Cut by the new text's first byte, or a sequence for no printable character: the held bytes
+  // are drawn as themselves and the new text starts afresh.
+  drawBytes(sequence, sequence + held);
+  return p;
+}
+
 void write(const uint8_t* p, const uint8_t* end) {
   if (runtime::breakPending()) runtime::endWithBreak();
+  drawPendingBytes();
   while (p != end) {
-    if (Controls.acts[*p]) {
+    if (Controls.stops[*p]) {
       act(*p++);
     } else {
-      p = drawRun(p, end);
+      p = drawRun<false>(p, end);
+    }
+  }
+}
+
+void writeDecoding(const uint8_t* p, const uint8_t* end) {
+  if (runtime::breakPending()) runtime::endWithBreak();
+  if (pendingCount > 0 && p != end) p = continuePending(p, end);
+  while (p != end) {
+    if (*p < 128) {
+      if (Controls.stops[*p])
+        act(*p++);
+      else
+        p = drawRun<true>(p, end);
+      continue;
+    }
+    utf8::Decoded decoded = utf8::decode(p, static_cast<std::size_t>(end - p));
+    if (drawable(decoded)) {
+      drawCharacter(decoded, *p);
+      p += decoded.length;
+    } else if (decoded.kind == utf8::Decoded::Kind::Incomplete) {
+      std::memcpy(pendingBytes, p, decoded.length);
+      pendingCount = decoded.length;
+      p = end;
+    } else {
+      drawBytes(p, p + 1);
+      ++p;
     }
   }
 }
@@ -187,6 +341,7 @@ void initConsole(const Setup& setup, Renderer* newRenderer) {
   startAttribute = setup.startupAttribute & 0x7F;
   attribute = startAttribute;
   mode = setup.videoMode;
+  pendingCount = 0;
   setRenderer(newRenderer);
   for (int r = 0; r < rows; ++r) blankRow(r, startAttribute, true);
   followCursorRow();
@@ -213,7 +368,7 @@ uint8_t screenRows() {
 Cell cellAt(Point where) {
   if (where.column >= columns || where.row >= rows) return Cell{Blank, startAttribute};
   int offset = storedRow(where.row) * Stride + where.column;
-  return Cell{characters[offset], attributes[offset]};
+  return Cell{characters[offset], attributes[offset], decodedCells[offset]};
 }
 
 const uint8_t* rowCharacters(uint8_t row) {
@@ -226,6 +381,13 @@ uint8_t rowExtent(uint8_t row) {
   return extents[storedRow(row < rows ? row : rows - 1)];
 }
 
+bool rowHoldsDecoded(uint8_t row) {
+  return rowDecodedFlags[storedRow(row < rows ? row : rows - 1)];
+}
+const char32_t* rowDecoded(uint8_t row) {
+  return decodedCells + storedRow(row < rows ? row : rows - 1) * Stride;
+}
+
 Point cursor() {
   return cursorAt;
 }
@@ -234,6 +396,7 @@ uint8_t textAttribute() {
   return attribute;
 }
 void setTextAttribute(uint8_t value) {
+  drawPendingBytes();
   attribute = value;
 }
 uint8_t startupAttribute() {
@@ -252,12 +415,27 @@ void consoleWrite(std::string_view text) {
   write(bytes, bytes + text.size());
 }
 
+void consoleWriteUtf8(std::string_view text) {
+  auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  writeDecoding(bytes, bytes + text.size());
+}
+
+void drawPendingBytes() {
+  if (pendingCount == 0) return;
+  uint8_t held[utf8::MaxLength];
+  const uint8_t count = pendingCount;
+  std::memcpy(held, pendingBytes, count);
+  pendingCount = 0;
+  drawBytes(held, held + count);
+}
+
 void consoleEndLine() {
   static constexpr uint8_t lineEnd[] = {13, 10};
   write(lineEnd, lineEnd + 2);
 }
 
 void clearWindow() {
+  drawPendingBytes();
   if (renderer) renderer->windowClearing();
   ringTop = 0;
   for (int r = 0; r < rows; ++r) blankRow(r, attribute);
@@ -267,6 +445,7 @@ void clearWindow() {
 }
 
 void moveCursor(uint8_t column, uint8_t row) {
+  drawPendingBytes();
   if (column < 1 || row < 1 || column > columns || row > rows) return;
   cursorAt = Point{static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1)};
   followCursorRow();
@@ -280,14 +459,17 @@ uint8_t cursorRow() {
 }
 
 void setForeground(uint8_t colour) {
+  drawPendingBytes();
   attribute = static_cast<uint8_t>((attribute & 0x70) | (colour & 0x0F) | (colour > 15 ? 0x80 : 0));
 }
 
 void setBackground(uint8_t colour) {
+  drawPendingBytes();
   attribute = static_cast<uint8_t>((attribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
 void restoreStartupAttribute() {
+  drawPendingBytes();
   attribute = startAttribute;
 }
 

@@ -21,9 +21,14 @@ struct Point {
   friend bool operator==(Point, Point) = default;
 };
 
+// A cell shows `character` in code page 437, unless it holds a character decoded from UTF-8:
+// then `decoded` is its code point and `character` the sequence's first byte. The second cell
+// of a wide character holds WideTail.
+constexpr char32_t WideTail = 0x110000;
 struct Cell {
   uint8_t character;
   uint8_t attribute;
+  char32_t decoded = 0;
   friend bool operator==(Cell, Cell) = default;
 };
 
@@ -38,6 +43,15 @@ class Renderer {
   // `count` bytes were drawn on one row from `where` on, all in `attribute`.
   virtual void textDrawn(Point where, const uint8_t* bytes, std::size_t count,
                          uint8_t attribute) = 0;
+  // A character decoded from UTF-8 was drawn at `where`, `width` cells wide (1 or 2).
+  virtual void characterDrawn(Point, char32_t /*character*/, uint8_t /*width*/,
+                              uint8_t /*attribute*/) {}
+  // The other cell of a wide character that was drawn over became a blank, in the attribute it
+  // had; by default it is told as a drawn blank.
+  virtual void cellBlanked(Point where, uint8_t attribute) {
+    static constexpr uint8_t blank = 32;
+    textDrawn(where, &blank, 1, attribute);
+  }
   // The window is about to scroll up one row: its top row still holds what leaves.
   virtual void windowScrolling() = 0;
   // The window has scrolled up one row; its new last row is blank in `attribute`.
@@ -75,6 +89,10 @@ const uint8_t* rowAttributes(uint8_t row);
 // Every character of the row from this column on is a blank (32) that was never drawn since the
 // row was last blanked: a renderer need not look further.
 uint8_t rowExtent(uint8_t row);
+// Whether the row may hold characters decoded from UTF-8; when it does, their code points (0 for
+// a cell shown in code page 437, WideTail for the second cell of a wide character).
+bool rowHoldsDecoded(uint8_t row);
+const char32_t* rowDecoded(uint8_t row);
 Point cursor();  // 0-based screen position
 
 uint8_t textAttribute();
@@ -83,8 +101,10 @@ uint8_t startupAttribute();
 uint8_t videoMode();
 
 // Each byte in turn: 7 rings the bell, 8 moves one column left unless at the window's left edge,
-// 10 moves one row down (scrolling on the last row), 13 goes to the left edge; every other byte
-// is drawn in textAttribute and the cursor advances, wrapping after the right edge.
+// 9 writes blanks up to the next tab stop (every eighth column) or the right edge, 10 goes to
+// the left edge of the next row (scrolling on the last row), 13 goes to the left edge; every
+// other byte is drawn in textAttribute as its code page 437 character and the cursor advances,
+// wrapping after the right edge.
 // A pending Ctrl-C ends the run here instead, after "^C" and a line end.
 void consoleWrite(uint8_t byte);
 void consoleWrite(std::string_view text);
@@ -92,6 +112,17 @@ template <std::size_t N>
 void consoleWrite(const ShortString<N>& text) {
   consoleWrite(text.view());
 }
+// The same for text from a file (a listed file, a file's name): a UTF-8 sequence for a printable
+// character is drawn as that one character, one cell or two (a wide one wraps first when one
+// column is left); every other byte as above. A sequence may continue in the next such write;
+// any other console operation first draws the bytes of one left incomplete byte by byte.
+void consoleWriteUtf8(std::string_view text);
+template <std::size_t N>
+void consoleWriteUtf8(const ShortString<N>& text) {
+  consoleWriteUtf8(text.view());
+}
+// Draws the bytes of an incomplete UTF-8 sequence byte by byte (the end of a file, of a run).
+void drawPendingBytes();
 void consoleEndLine();  // 13, then 10
 void clearWindow();     // blanks in textAttribute, cursor to column 1, row 1
 // Window-relative and 1-based; a position outside the window is ignored.

@@ -3,6 +3,7 @@
 // be blank in the attribute current at the scroll, whatever was drawn on them before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ struct PlainConsole {
     cells.erase(cells.begin());
     cells.push_back(std::vector<Cell>(columns, Cell{32, attribute}));
   }
+  void draw(uint8_t byte) {
+    cells[row][column] = Cell{byte, attribute};
+    if (++column == columns) {
+      column = 0;
+      lineFeed();
+    }
+  }
   void write(uint8_t byte) {
     switch (byte) {
       case 7:
@@ -40,18 +48,20 @@ struct PlainConsole {
       case 8:
         if (column > 0) --column;
         return;
+      case 9: {  // blanks up to the next stop, every eighth column, or to the right edge
+        int count = std::min((column / 8 + 1) * 8, columns) - column;
+        for (int i = 0; i < count; ++i) draw(32);
+        return;
+      }
       case 10:
+        column = 0;
         lineFeed();
         return;
       case 13:
         column = 0;
         return;
     }
-    cells[row][column] = Cell{byte, attribute};
-    if (++column == columns) {
-      column = 0;
-      lineFeed();
-    }
+    draw(byte);
   }
   void clear() {
     for (auto& line : cells) line.assign(columns, Cell{32, attribute});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ const ConsoleCase cases[] = {
        console::setTextAttribute(0x1E);
        console::consoleWrite(std::string_view("\n"));
      },
-     {5, 2},
+     {0, 2},
      {"two   ", "three ", "      "},
      {{{0, 2}, 0x1E}, {{5, 2}, 0x1E}, {{0, 1}, 7}},
      0x1E,
@@ -87,11 +88,11 @@ const ConsoleCase cases[] = {
      {},
      7,
      {}},
-    {"carriage return goes to the left edge, line feed keeps the column",
+    {"carriage return goes to the left edge, line feed to the next row's left edge",
      screen(6, 3, {3, 0}),
      [] { console::consoleWrite("ab\rc\nd"); },
-     {2, 1},
-     {"c  ab ", " d    ", "      "},
+     {1, 1},
+     {"c  ab ", "d     ", "      "},
      {},
      7,
      {}},
@@ -280,7 +281,7 @@ namespace {
 // against the plain byte-by-byte rules (plain text is copied in blocks, so the places inside a
 // block and at the right edge are where a fault would hide).
 TEST(Console, ControlBytesAnywhereInALongText) {
-  for (char control : {'\a', '\b', '\n', '\r'}) {
+  for (char control : {'\a', '\b', '\t', '\n', '\r'}) {
     for (std::size_t at = 0; at < 30; ++at) {
       std::string text = "abcdefghijklmnopqrstuvwxyz0123456789\tABCDEFGH";
       text[at] = control;
@@ -298,8 +299,11 @@ TEST(Console, ControlBytesAnywhereInALongText) {
           continue;
         }
         bool feed = b == '\n';
-        if (!feed) {
-          expected[row][column] = b;
+        if (feed) column = 0;
+        // A tab is blanks up to the next stop (every eighth column) or the right edge.
+        int count = b == '\t' ? std::min((column / 8 + 1) * 8, 13) - column : 1;
+        for (int i = 0; i < count && !feed; ++i) {
+          expected[row][column] = b == '\t' ? ' ' : b;
           feed = ++column == 13;
           if (feed) column = 0;
         }

@@ -4,14 +4,18 @@
 #include <linux/input.h>
 #include <linux/kd.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dos_errors.h"
 #include "platform/dos_params.h"
@@ -27,13 +31,101 @@ constexpr long PitClock = 1193180;     // the PC timer's input clock, for KIOCSO
 
 volatile std::sig_atomic_t interrupts = 0;
 
-// The next console output ends the run. A second Ctrl-C while the first still waits (output
-// blocked on a stalled pipe or device) ends the process at once.
-void onInterrupt(int) {
+// The terminal's modes as the run found them, while the run has changed them (Ctrl-C not echoed
+// by the terminal); the signal handlers put them back too.
+termios foundModes{};
+volatile std::sig_atomic_t modesChanged = 0;
+// What the signal handlers write to leave the terminal as it was found, and the terminal state
+// it is computed from; set when the live renderer starts.
+char resetBytes[32];
+volatile std::sig_atomic_t resetLength = 0;
+TerminalRenderer* liveRenderer = nullptr;
+
+void restoreModes() {
+  if (modesChanged) tcsetattr(STDOUT_FILENO, TCSANOW, &foundModes);
+}
+
+void writeRaw(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t n = write(STDOUT_FILENO, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+}
+
+// A second signal while the first still waits (output blocked on a stalled pipe or device) ends
+// the process at once: only the terminal's modes are put back, which cannot block.
+bool secondSignal() {
   int seen = interrupts;
   interrupts = seen + 1;
-  if (seen > 0) _exit(255);
+  if (seen == 0) return false;
+  restoreModes();
+  return true;
+}
+
+// The next console output ends the run.
+void onInterrupt(int) {
+  if (secondSignal()) _exit(255);
   runtime::requestBreak();
+}
+
+// SIGTERM, SIGHUP, SIGQUIT: the run ends as after Ctrl-C, then the process by the signal.
+void onEndSignal(int signal) {
+  if (secondSignal()) {
+    std::signal(signal, SIG_DFL);
+    raise(signal);  // delivered when the handler returns
+    return;
+  }
+  runtime::requestEnd(signal);
+}
+
+// Ctrl-Z: the terminal as it was found while the process is stopped; the run's attributes,
+// cursor and modes again when it continues (in the foreground: a background job leaves the
+// terminal's modes alone).
+void onStop(int) {
+  int savedErrno = errno;
+  writeRaw(resetBytes, static_cast<std::size_t>(resetLength));
+  restoreModes();
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  std::signal(SIGTSTP, onStop);
+  if (modesChanged && tcgetpgrp(STDOUT_FILENO) == getpgrp()) {
+    termios quiet = foundModes;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &quiet);
+  }
+  if (liveRenderer) {
+    char buffer[64];
+    std::string_view restore = liveRenderer->restoreSequence(buffer);
+    writeRaw(restore.data(), restore.size());
+  }
+  errno = savedErrno;
+}
+
+// A signal that was ignored when the process started (nohup, a background job of a shell
+// without job control) stays ignored.
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction previous = {};
+  struct sigaction action = {};
+  if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&action.sa_mask, other);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+bool colourTranscript() {
+  const char* value = std::getenv("QUORLIX_COLOR");
+  return value != nullptr && strcasecmp(value, "always") == 0;
 }
 
 // Writes every byte. A standard output left non-blocking by another program is waited for.
@@ -104,11 +196,8 @@ bool LinuxHost::DescriptorOutput::writeOut(const char* bytes, std::size_t count,
 
 void LinuxHost::prepareProcess() {
   interrupts = 0;
-  struct sigaction interrupt {};
-  interrupt.sa_handler = onInterrupt;
-  sigemptyset(&interrupt.sa_mask);
-  interrupt.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &interrupt, nullptr);
+  handle(SIGINT, onInterrupt);
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) handle(signal, onEndSignal);
   std::signal(SIGPIPE, SIG_IGN);
   // A closed standard output must fail every console write, not receive a file that the run
   // opens later: the descriptor is held by /dev/null opened for reading only.
@@ -127,6 +216,7 @@ console::Setup LinuxHost::consoleSetup() {
   onTerminal_ = isatty(STDOUT_FILENO) == 1;
   output_.regularFile = isRegularFile(STDOUT_FILENO);
   if (!onTerminal_) {
+    transcript_.showEmphasis(colourTranscript());
     renderer_ = &transcript_;
     return setup;
   }
@@ -134,7 +224,9 @@ console::Setup LinuxHost::consoleSetup() {
   setup.columns = size.columns;
   setup.rows = size.rows;
   int column = 0, row = 0;
-  bool answered = askCursorPosition(STDOUT_FILENO, CursorAnswerWait, column, row);
+  CursorAnswer answer = askCursorPosition(STDOUT_FILENO, CursorAnswerWait, column, row);
+  lateAnswer_ = answer == CursorAnswer::NoAnswer;
+  bool answered = answer == CursorAnswer::Answered;
   // An answer beyond the screen kept here (a terminal wider or taller than 255) counts as none.
   if (answered && column >= 1 && column <= size.columns && row >= 1 && row <= size.rows) {
     setup.cursor = console::Point{static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1)};
@@ -146,7 +238,22 @@ console::Setup LinuxHost::consoleSetup() {
   // The model is set up after this returns; the renderer starts from the same facts.
   console::initConsole(setup, nullptr);
   terminal_.start(answered, size.taller);
+  std::string_view reset = terminal_.resetSequence();
+  reset.copy(resetBytes, sizeof resetBytes);
+  resetLength = static_cast<std::sig_atomic_t>(reset.size());
+  liveRenderer = &terminal_;
+  quietenTerminal();
   return setup;
+}
+
+// In the foreground the terminal does not echo Ctrl-C itself: the console shows "^C" once.
+// A background job leaves the modes alone (changing them would stop it).
+void LinuxHost::quietenTerminal() {
+  if (tcgetpgrp(STDOUT_FILENO) != getpgrp() || tcgetattr(STDOUT_FILENO, &foundModes) != 0) return;
+  termios quiet = foundModes;
+  quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
+  if (tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0) modesChanged = 1;
+  handle(SIGTSTP, onStop);
 }
 
 void LinuxHost::findSpeaker() {
@@ -191,6 +298,9 @@ void LinuxHost::toneOff() {
 }
 
 void LinuxHost::pause(uint16_t milliseconds) {
+  // A tone that reaches nobody is not waited for: scripts and pipes get their error at once.
+  if (sound_ == Sound::Unknown) findSpeaker();
+  if (sound_ == Sound::None) return;
   timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
   }
@@ -211,7 +321,14 @@ bool LinuxHost::flushScreen(uint8_t& code) {
 
 bool LinuxHost::finishScreen(uint8_t& code) {
   if (sound_ == Sound::InputDevice || sound_ == Sound::Console) toneOff();
-  return onTerminal_ ? terminal_.finish(code) : transcript_.finish(code);
+  if (!onTerminal_) return transcript_.finish(code);
+  bool written = terminal_.finish(code);
+  resetLength = 0;  // the terminal is as it was found
+  restoreModes();
+  modesChanged = 0;
+  if (lateAnswer_) dropLateCursorAnswer(STDOUT_FILENO);
+  lateAnswer_ = false;
+  return written;
 }
 
 int runAsProcess(int argc, char** argv, void (*program)()) {
@@ -222,8 +339,23 @@ int runAsProcess(int argc, char** argv, void (*program)()) {
     program();
     runtime::exitProgram(0);
   } catch (const runtime::ProgramExit& exit) {
+    if (exit.signal != 0) endBySignal(exit.signal);
     return exit.status;
   }
+}
+
+void endBySignal(int signal) {
+  // The run is wound up already: a core dump of what is left would show nothing of interest.
+  if (signal == SIGQUIT) {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
 }
 
 }  // namespace platform

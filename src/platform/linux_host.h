@@ -16,8 +16,8 @@ class LinuxHost : public Host {
  public:
   LinuxHost();
 
-  // Ctrl-C only notes the break; a closed pipe gives EPIPE instead of a signal; a closed
-  // standard output stays closed to every other open.
+  // Ctrl-C, SIGTERM, SIGHUP and SIGQUIT only note that the run is to end; a closed pipe gives
+  // EPIPE instead of a signal; a closed standard output stays closed to every other open.
   void prepareProcess() override;
   console::Setup consoleSetup() override;
   console::Renderer* renderer() override { return renderer_; }
@@ -39,6 +39,7 @@ class LinuxHost : public Host {
   };
   enum class Sound { Unknown, InputDevice, Console, Bell, None };
   void findSpeaker();
+  void quietenTerminal();
 
   DescriptorOutput output_;
   TerminalRenderer terminal_;
@@ -47,7 +48,11 @@ class LinuxHost : public Host {
   bool onTerminal_ = false;
   Sound sound_ = Sound::Unknown;
   int speakerDescriptor_ = -1;
+  bool lateAnswer_ = false;  // the terminal was asked for its cursor and has not answered yet
 };
+
+// Ends the process by `signal` (its default action), after the run has been wound up.
+void endBySignal(int signal);
 
 // main's whole work: the arguments set, the platform started on the real process, `program`
 // run; the status of its exit is returned.

@@ -20,11 +20,13 @@ namespace {
 // the screen or writing the report ends the run instead of coming back here.
 bool failing = false;
 uint8_t failingCode = 0;
+int failingSignal = 0;
 
 // The screen's last rows and terminal attributes; false, with `code`, when that write failed.
 bool finishScreen(uint8_t& code) {
   code = 0;
   if (!platform::hasHost()) return true;
+  console::drawPendingBytes();  // a sequence cut by the end of the run
   return platform::host().finishScreen(code);
 }
 
@@ -70,6 +72,7 @@ void initRuntime() {
   breakRequested = 0;
   failing = false;
   failingCode = 0;
+  failingSignal = 0;
 }
 
 void exitProgram(uint8_t status) {
@@ -82,7 +85,7 @@ void exitProgram(uint8_t status) {
 }
 
 void failIoCheck(uint8_t code, CheckPlace place) {
-  if (failing) throw ProgramExit{failingCode};
+  if (failing) throw ProgramExit{failingSignal ? 128 + failingSignal : failingCode, failingSignal};
   failing = true;
   failingCode = code;
   dos::flushOpenChannels();
@@ -96,7 +99,10 @@ void failIoCheck(uint8_t code, CheckPlace place) {
 
 // Called from the signal handler: nothing but the flag.
 void requestBreak() {
-  breakRequested = 1;
+  breakRequested = SIGINT;
+}
+void requestEnd(int signal) {
+  breakRequested = signal;
 }
 
 void checkBreak() {
@@ -104,7 +110,19 @@ void checkBreak() {
 }
 
 void endWithBreak() {
+  const int signal = breakRequested;
   breakRequested = 0;
+  if (signal != SIGINT) {
+    // Everything written out as at any end; a failure to do so changes nothing, the signal
+    // still ends the process.
+    failing = true;
+    failingSignal = signal;
+    dos::flushOpenChannels();
+    uint8_t code = 0;
+    finishScreen(code);
+    throw ProgramExit{128 + signal, signal};
+  }
+  console::drawPendingBytes();
   // "^C" stands at the cursor, but never over text already drawn on its row: a break between
   // the CR and the LF of a line end would otherwise overwrite the first bytes of that line.
   if (textFromCursorOn()) console::consoleEndLine();

@@ -12,6 +12,7 @@ namespace runtime {
 // catches it and takes the status.
 struct ProgramExit {
   int status;
+  int signal = 0;  // not 0: the process is to end by this signal once the run is wound up
 };
 
 // Where an I/O check failed; shown in the run-time report as two groups of four hexadecimal
@@ -36,13 +37,16 @@ enum class CheckPlace : uint32_t {
 
 // Ctrl-C: the signal handler only notes it. At the next console output the console shows "^C"
 // and a line end and the run ends with 255; a file operation that notices it ends the run too.
+// SIGTERM, SIGHUP and SIGQUIT end the run at the same places, without "^C": disk channels are
+// written out and the screen finished, then the process ends by that signal.
 namespace detail {
-extern volatile std::sig_atomic_t breakRequested;
+extern volatile std::sig_atomic_t breakRequested;  // 0, or the signal that asks for the end
 }
 inline bool breakPending() {
   return detail::breakRequested != 0;
 }
 void requestBreak();
+void requestEnd(int signal);
 // Ends the run with 255, after "^C" and a line end, when a break is pending (file operations
 // call this).
 void checkBreak();

@@ -19,28 +19,69 @@ long long nowMilliseconds() {
   return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
-// Finds the last complete answer ESC [ row ; column R in `text`.
-bool parseAnswer(const char* text, int length, int& column, int& row) {
-  for (int start = length - 1; start >= 0; --start) {
-    if (text[start] != '\x1b' || start + 1 >= length || text[start + 1] != '[') continue;
-    int i = start + 2;
-    int values[2] = {0, 0};
-    for (int v = 0; v < 2; ++v) {
-      int digits = 0;
-      while (i < length && text[i] >= '0' && text[i] <= '9' && digits < 6) {
-        values[v] = values[v] * 10 + (text[i++] - '0');
-        ++digits;
-      }
-      if (digits == 0 || i >= length || text[i] != (v == 0 ? ';' : 'R')) break;
-      ++i;
-      if (v == 1) {
-        row = values[0];
-        column = values[1];
-        return true;
-      }
+// The length of the answer ESC [ row ; column R that starts at text[start], or 0.
+int answerAt(const char* text, int length, int start, int& column, int& row) {
+  if (text[start] != '\x1b' || start + 1 >= length || text[start + 1] != '[') return 0;
+  int i = start + 2;
+  int values[2] = {0, 0};
+  for (int v = 0; v < 2; ++v) {
+    int digits = 0;
+    while (i < length && text[i] >= '0' && text[i] <= '9' && digits < 6) {
+      values[v] = values[v] * 10 + (text[i++] - '0');
+      ++digits;
     }
+    if (digits == 0 || i >= length || text[i] != (v == 0 ? ';' : 'R')) return 0;
+    ++i;
   }
-  return false;
+  row = values[0];
+  column = values[1];
+  return i - start;
+}
+
+// Removes the first complete answer from `text`; its length, or 0 when there is none.
+int takeAnswer(char* text, int& length, int& column, int& row) {
+  for (int start = 0; start < length; ++start) {
+    int size = answerAt(text, length, start, column, row);
+    if (size == 0) continue;
+    for (int i = start; i + size < length; ++i) text[i] = text[i + size];
+    length -= size;
+    return size;
+  }
+  return 0;
+}
+
+// Puts bytes back into the terminal's input, as if typed; Linux may refuse (TIOCSTI disabled).
+void giveBack(int tty, const char* bytes, int count) {
+  for (int i = 0; i < count; ++i)
+    if (ioctl(tty, TIOCSTI, bytes + i) != 0) return;
+}
+
+// The terminal on `descriptor`, opened anew for reading, when this process is in its
+// foreground; -1 otherwise (a background job that touched its modes would be stopped).
+int openForeground(int descriptor, termios& saved) {
+  const char* name = ttyname(descriptor);
+  if (name == nullptr) return -1;
+  int tty = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (tty < 0) return -1;
+  if (tcgetpgrp(tty) != getpgrp() || tcgetattr(tty, &saved) != 0) {
+    close(tty);
+    return -1;
+  }
+  return tty;
+}
+
+// Non-canonical and without echo, so that every byte is read as it comes and none is shown.
+bool makeRaw(int tty, const termios& saved) {
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  return tcsetattr(tty, TCSANOW, &raw) == 0;
+}
+
+int waitingInput(int tty) {
+  int count = 0;
+  return ioctl(tty, FIONREAD, &count) == 0 ? count : 0;
 }
 
 }  // namespace
@@ -55,50 +96,60 @@ TerminalSize terminalSize(int descriptor) {
   return size;
 }
 
-bool askCursorPosition(int descriptor, int waitMilliseconds, int& column, int& row) {
-  const char* name = ttyname(descriptor);
-  if (name == nullptr) return false;
-  int tty = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (tty < 0) return false;
-  // A background job that touched the terminal's modes would be stopped: not asked.
+CursorAnswer askCursorPosition(int descriptor, int waitMilliseconds, int& column, int& row) {
   termios saved{};
-  if (tcgetpgrp(tty) != getpgrp() || tcgetattr(tty, &saved) != 0) {
-    close(tty);
-    return false;
-  }
-  termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  bool answered = false;
-  if (tcsetattr(tty, TCSANOW, &raw) == 0) {
+  int tty = openForeground(descriptor, saved);
+  if (tty < 0) return CursorAnswer::NotAsked;
+  CursorAnswer result = CursorAnswer::NotAsked;
+  // What was read while waiting: keys typed meanwhile, and the answer among them.
+  char input[256];
+  int length = 0;
+  // Without canonical mode a line still being typed counts as waiting input too.
+  if (makeRaw(tty, saved)) {
     constexpr char query[] = "\x1b[6n";
-    if (write(tty, query, sizeof query - 1) == static_cast<ssize_t>(sizeof query - 1)) {
-      char answer[64];
-      int length = 0;
+    if (waitingInput(tty) == 0 &&
+        write(tty, query, sizeof query - 1) == static_cast<ssize_t>(sizeof query - 1)) {
+      result = CursorAnswer::NoAnswer;
       long long deadline = nowMilliseconds() + waitMilliseconds;
-      while (!answered) {
+      while (result == CursorAnswer::NoAnswer && length < static_cast<int>(sizeof input)) {
         long long left = deadline - nowMilliseconds();
         if (left <= 0) break;
         pollfd wait{tty, POLLIN, 0};
         int ready = poll(&wait, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || !(wait.revents & POLLIN)) break;
-        if (length == static_cast<int>(sizeof answer)) {  // keep the newest bytes
-          for (int i = 0; i < 32; ++i) answer[i] = answer[i + 32];
-          length = 32;
-        }
-        ssize_t got = read(tty, answer + length, sizeof answer - static_cast<std::size_t>(length));
+        ssize_t got = read(tty, input + length, sizeof input - static_cast<std::size_t>(length));
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) break;
         length += static_cast<int>(got);
-        answered = parseAnswer(answer, length, column, row);
+        if (takeAnswer(input, length, column, row) > 0) result = CursorAnswer::Answered;
       }
     }
     tcsetattr(tty, TCSANOW, &saved);
   }
+  // Given back with the terminal's own echo, keys typed meanwhile move its cursor away from
+  // where the answer put it.
+  giveBack(tty, input, length);
+  if (length > 0 && result == CursorAnswer::Answered) result = CursorAnswer::NotAsked;
   close(tty);
-  return answered;
+  return result;
+}
+
+void dropLateCursorAnswer(int descriptor) {
+  termios saved{};
+  int tty = openForeground(descriptor, saved);
+  if (tty < 0) return;
+  char input[256];
+  int length = 0;
+  if (makeRaw(tty, saved)) {
+    ssize_t got = read(tty, input, sizeof input);
+    if (got > 0) length = static_cast<int>(got);
+    tcsetattr(tty, TCSANOW, &saved);
+  }
+  int column = 0, row = 0;
+  takeAnswer(input, length, column, row);
+  giveBack(tty, input, length);
+  close(tty);
 }
 
 }  // namespace platform

@@ -15,10 +15,21 @@ struct TerminalSize {
 // not tell.
 TerminalSize terminalSize(int descriptor);
 
+enum class CursorAnswer {
+  Answered,  // column and row are 1-based
+  NotAsked,  // input was waiting, or the terminal cannot be asked (a background job)
+  NoAnswer,  // asked, but no answer came in time: it may still come
+};
+
 // Asks the terminal on `descriptor` where its cursor stands (ESC [ 6 n), reading the answer
-// from the same terminal in raw mode for at most `waitMilliseconds`. The terminal's modes are
-// restored before this returns. False, when it did not answer in time or cannot be asked (for
-// instance from a background job); otherwise column and row are 1-based.
-bool askCursorPosition(int descriptor, int waitMilliseconds, int& column, int& row);
+// from the same terminal without echo for at most `waitMilliseconds`. Keys typed ahead are left
+// for the shell: the terminal is not asked while input waits, and bytes read while waiting that
+// are not the answer are put back into the terminal's input, in order, where Linux allows it.
+// The terminal's modes are restored before this returns.
+CursorAnswer askCursorPosition(int descriptor, int waitMilliseconds, int& column, int& row);
+
+// Takes a cursor-position answer that came too late out of the terminal's input, so that the
+// shell does not read it; whatever else waits there is put back. Only from the foreground.
+void dropLateCursorAnswer(int descriptor);
 
 }  // namespace platform

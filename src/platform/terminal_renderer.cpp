@@ -1,6 +1,7 @@
 #include "platform/terminal_renderer.h"
 
 #include "charset/cp437.h"
+#include "charset/utf8.h"
 
 namespace platform {
 
@@ -47,6 +48,8 @@ void TerminalRenderer::start(bool cursorKnown, bool limitScrolling) {
   cursor_ = console::cursor();
   attribute_ = -1;
   limitScrolling_ = limitScrolling;
+  cursorHidden_ = false;
+  usedRows_ = cursorKnown ? cursor_.row + 1 : console::screenRows();
   if (limitScrolling_) {
     char buffer[16] = "\x1b[1;";
     std::size_t n = 4;
@@ -91,9 +94,25 @@ void TerminalRenderer::textDrawn(console::Point where, const uint8_t* bytes, std
     out += glyph.length;
   }
   output_.commit(static_cast<std::size_t>(out - start));
+  noteRow(where.row);
   unsigned next = where.column + static_cast<unsigned>(count);
   if (next >= console::screenColumns()) {
     // At the right edge terminals differ (a pending wrap); the next output places the cursor.
+    cursorKnown_ = false;
+  } else {
+    cursor_.column = static_cast<uint8_t>(next);
+  }
+}
+
+void TerminalRenderer::characterDrawn(console::Point where, char32_t character, uint8_t width,
+                                      uint8_t attribute) {
+  moveTo(where);
+  useAttribute(attribute);
+  char* out = output_.reserve(utf8::MaxLength);
+  output_.commit(utf8::encode(character, out));
+  noteRow(where.row);
+  unsigned next = where.column + static_cast<unsigned>(width);
+  if (next >= console::screenColumns()) {
     cursorKnown_ = false;
   } else {
     cursor_.column = static_cast<uint8_t>(next);
@@ -108,15 +127,49 @@ void TerminalRenderer::windowScrolled(uint8_t attribute) {
   output_.put(std::string_view("\r\n"));
   cursor_ = console::Point{0, bottom};
   cursorKnown_ = true;
+  usedRows_ = console::screenRows();
 }
 
 void TerminalRenderer::windowCleared(uint8_t attribute) {
+  // The rows in use go up into the terminal's scrollback, as line feeds on its bottom row take
+  // them, instead of being erased; then the screen is blanked in the new colours.
   useAttribute(attribute);
-  output_.put(std::string_view("\x1b[2J"));
+  if (usedRows_ > 0) {
+    moveTo(console::Point{0, static_cast<uint8_t>(console::screenRows() - 1)});
+    for (int i = 0; i < usedRows_; ++i) output_.put('\n');
+  }
+  output_.put(std::string_view("\x1b[H\x1b[J"));
+  cursor_ = console::Point{0, 0};
+  cursorKnown_ = true;
+  usedRows_ = 0;
 }
 
 void TerminalRenderer::setCursorShape(uint8_t top, uint8_t) {
-  output_.put(std::string_view((top & 0x20) ? "\x1b[?25l" : "\x1b[?25h\x1b[3 q"));
+  cursorHidden_ = (top & 0x20) != 0;
+  output_.put(std::string_view(cursorHidden_ ? "\x1b[?25l" : "\x1b[?25h\x1b[0 q"));
+}
+
+std::string_view TerminalRenderer::resetSequence() const {
+  return limitScrolling_ ? std::string_view("\x1b[0m\x1b[?25h\x1b[r")
+                         : std::string_view("\x1b[0m\x1b[?25h");
+}
+
+std::string_view TerminalRenderer::restoreSequence(char (&buffer)[64]) const {
+  std::size_t n = 0;
+  auto add = [&](std::string_view part) {
+    for (char c : part) buffer[n++] = c;
+  };
+  if (attribute_ >= 0) {
+    char sgr[32];
+    add(sgrFor(static_cast<uint8_t>(attribute_), sgr));
+  }
+  if (cursorHidden_) add("\x1b[?25l");
+  if (limitScrolling_) {
+    add("\x1b[1;");
+    n += putNumber(buffer + n, console::screenRows());
+    add("r");
+  }
+  return std::string_view(buffer, n);
 }
 
 bool TerminalRenderer::flush(uint8_t& code) {
@@ -134,6 +187,10 @@ bool TerminalRenderer::finish(uint8_t& code) {
     moveTo(console::cursor());
     output_.put(std::string_view("\x1b[0m"));
     attribute_ = -1;
+    if (cursorHidden_) {
+      output_.put(std::string_view("\x1b[?25h"));
+      cursorHidden_ = false;
+    }
   }
   return output_.flush(code);
 }

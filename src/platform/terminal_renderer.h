@@ -19,28 +19,42 @@ class TerminalRenderer : public console::Renderer {
 
   void textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
                  uint8_t attribute) override;
+  void characterDrawn(console::Point where, char32_t character, uint8_t width,
+                      uint8_t attribute) override;
   void windowScrolling() override {}
   void windowScrolled(uint8_t attribute) override;
   void windowClearing() override {}
   void windowCleared(uint8_t attribute) override;
   void bell() override { output_.put('\a'); }
 
-  // Blinking underline, or hidden when bit 5 of the top scan line is set.
+  // The terminal's own default cursor, or hidden when bit 5 of the top scan line is set.
   void setCursorShape(uint8_t top, uint8_t bottom);
   // The terminal's cursor to the model's, then everything out.
   bool flush(uint8_t& code);
-  // Attributes reset (and the scrolling region, when one was set), then everything out.
+  // Attributes reset, the cursor shown (and the scrolling region reset, when one was set), then
+  // everything out.
   bool finish(uint8_t& code);
+
+  // What puts the terminal back as the run found it, for a signal handler to write as it is:
+  // attributes, cursor and scrolling region. `restoreSequence` gives back the run's own state.
+  std::string_view resetSequence() const;
+  std::string_view restoreSequence(char (&buffer)[64]) const;
 
  private:
   void moveTo(console::Point where);
   void useAttribute(uint8_t attribute);
+  void noteRow(uint8_t row) {
+    if (row >= usedRows_) usedRows_ = row + 1;
+  }
 
   ScreenOutput& output_;
   bool cursorKnown_ = false;  // the terminal's cursor is at cursor_
   console::Point cursor_{0, 0};
   int attribute_ = -1;  // the terminal's current attribute; -1 when not known
   bool limitScrolling_ = false;
+  bool cursorHidden_ = false;
+  // The terminal's rows from the top that may hold text (its own from before the run, too).
+  int usedRows_ = 0;
 };
 
 // The terminal attributes for a PC text attribute: the SGR sequence that sets them from scratch.

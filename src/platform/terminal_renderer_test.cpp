@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/console.h"
 #include "charset/cp437.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ TEST(TerminalRenderer, CursorShapeAndAnUnknownCursor) {
   ASSERT_TRUE(renderer.flush(code));
   EXPECT_EQ(output.bytes,
             "\x1b[1;25r"
-            "\x1b[?25l\x1b[?25h\x1b[3 q"
+            "\x1b[?25l\x1b[?25h\x1b[0 q"
             "\x1b[25;1H\x1b[0mq"
             "\x1b[1;5H");  // a flush leaves the terminal's cursor where the model's is
   output.bytes.clear();
@@ -107,7 +107,7 @@ TEST(TerminalRenderer, EveryByteDrawnIsItsCodePage437Character) {
   console::setRenderer(&renderer);
   std::string all;
   for (int b = 0; b < 256; ++b)
-    if (b != 7 && b != 8 && b != 10 && b != 13) all += static_cast<char>(b);
+    if (b != 7 && b != 8 && b != 9 && b != 10 && b != 13) all += static_cast<char>(b);
   console::consoleWrite(all);
   uint8_t code = 0;
   ASSERT_TRUE(renderer.flush(code));
@@ -122,6 +122,69 @@ TEST(TerminalRenderer, EveryByteDrawnIsItsCodePage437Character) {
   EXPECT_EQ(cp437::utf8(196), "\u2500");
   EXPECT_EQ(cp437::utf8(255), "\u00a0");
   console::setRenderer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A renderer on a fresh console of the given size, the terminal's cursor at `cursor`.
+struct LiveScreen {
+  CapturedOutput output;
+  platform::TerminalRenderer renderer{output};
+  LiveScreen(uint8_t columns, uint8_t rows, console::Point cursor, bool cursorKnown = true) {
+    console::Setup setup;
+    setup.columns = columns;
+    setup.rows = rows;
+    setup.cursor = cursor;
+    console::initConsole(setup, nullptr);
+    renderer.start(cursorKnown, false);
+    console::setRenderer(&renderer);
+  }
+  ~LiveScreen() { console::setRenderer(nullptr); }
+  std::string flushed() {
+    uint8_t code = 0;
+    EXPECT_TRUE(renderer.flush(code));
+    std::string bytes = output.bytes;
+    output.bytes.clear();
+    return bytes;
+  }
+};
+
+// Clearing takes the terminal's rows in use up into its scrollback with line feeds on the
+// bottom row, then blanks the screen from the top: nothing is erased from the user's view.
+TEST(TerminalRenderer, ClearingScrollsTheRowsInUseIntoTheScrollback) {
+  {
+    LiveScreen screen(10, 5, {3, 1});  // rows 0 and 1 may hold the shell's text
+    console::clearWindow();
+    EXPECT_EQ(screen.flushed(), "\x1b[0m\x1b[5;1H\n\n\x1b[H\x1b[J");
+    console::consoleWrite("x\r\n");
+    console::clearWindow();  // now only the row drawn on
+    EXPECT_EQ(screen.flushed(), "x\x1b[5;1H\n\x1b[H\x1b[J");
+  }
+  {
+    LiveScreen screen(10, 5, {0, 4}, false);  // no answer: every row may hold text
+    console::clearWindow();
+    EXPECT_EQ(screen.flushed(), "\x1b[0m\x1b[5;1H\n\n\n\n\n\x1b[H\x1b[J");
+  }
+}
+
+// UTF-8 characters go out as themselves; a wide one moves the terminal's cursor two columns.
+TEST(TerminalRenderer, DecodedCharactersGoOutAsThemselves) {
+  LiveScreen screen(10, 3, {0, 0});
+  console::consoleWriteUtf8("\xe6\xbc\xa2x\xc3\xb6\tY");
+  EXPECT_EQ(screen.flushed(), "\x1b[0m\xe6\xbc\xa2x\xc3\xb6    Y");
+}
+
+// The cursor shapes set are the terminal's default cursor or a hidden one; a hidden cursor is
+// shown again when the run finishes.
+TEST(TerminalRenderer, CursorShapesAreTheDefaultOrHiddenAndShownAtTheEnd) {
+  LiveScreen screen(10, 3, {0, 0});
+  screen.renderer.setCursorShape(0x06, 0x07);
+  screen.renderer.setCursorShape(0x26, 0x07);
+  uint8_t code = 0;
+  ASSERT_TRUE(screen.renderer.finish(code));
+  EXPECT_EQ(screen.output.bytes, "\x1b[?25h\x1b[0 q\x1b[?25l\x1b[0m\x1b[?25h");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #endif
 
 #include "charset/cp437.h"
+#include "charset/utf8.h"
 
 namespace platform {
 
@@ -46,9 +47,62 @@ inline bool allPlain(uint64_t bytes) {
   return ((below32 | above126) & Highs) == 0;
 }
 
+namespace {
+
+constexpr uint8_t Intensity = 0x08;
+
+bool anyBold(const uint8_t* attributes, int length) {
+  for (int c = 0; c < length; ++c)
+    if (attributes[c] & Intensity) return true;
+  return false;
+}
+
+}  // namespace
+
+// A row cell by cell: characters decoded from UTF-8, and bold runs when they are shown.
+void TranscriptRenderer::writeCells(uint8_t row, int length) {
+  const uint8_t* characters = console::rowCharacters(row);
+  const uint8_t* attributes = console::rowAttributes(row);
+  const char32_t* decoded = console::rowHoldsDecoded(row) ? console::rowDecoded(row) : nullptr;
+  constexpr std::string_view BoldOn = "\x1b[1m", BoldOff = "\x1b[22m";
+  // Each cell at most a change of attribute and four bytes; the last change and the line feed.
+  char* out = output_.reserve(
+      static_cast<std::size_t>(length) * (utf8::MaxLength + BoldOff.size()) + BoldOff.size() + 1);
+  char* start = out;
+  bool bold = false;
+  for (int c = 0; c < length; ++c) {
+    if (showEmphasis_ && ((attributes[c] & Intensity) != 0) != bold) {
+      bold = !bold;
+      std::string_view sgr = bold ? BoldOn : BoldOff;
+      std::memcpy(out, sgr.data(), sgr.size());
+      out += sgr.size();
+    }
+    char32_t codePoint = decoded ? decoded[c] : 0;
+    if (codePoint == console::WideTail) continue;
+    if (codePoint != 0) {
+      out += utf8::encode(codePoint, out);
+      continue;
+    }
+    const cp437::Utf8& glyph = cp437::utf8Table[characters[c]];
+    std::memcpy(out, glyph.bytes, glyph.length);
+    out += glyph.length;
+  }
+  if (bold) {
+    std::memcpy(out, BoldOff.data(), BoldOff.size());
+    out += BoldOff.size();
+  }
+  *out++ = '\n';
+  output_.commit(static_cast<std::size_t>(out - start));
+}
+
 void TranscriptRenderer::writeRow(uint8_t row) {
   const uint8_t* characters = console::rowCharacters(row);
   int length = lineLength(row, characters);
+  if (console::rowHoldsDecoded(row) ||
+      (showEmphasis_ && anyBold(console::rowAttributes(row), length))) {
+    writeCells(row, length);
+    return;
+  }
   char* out = output_.reserve(static_cast<std::size_t>(length) * 3 + 1);
   char* start = out;
   int c = 0;

@@ -1,7 +1,8 @@
 // The screen as text lines, for standard output that is a pipe or a file: each row that scrolls
 // off the top, and, when the window is cleared and when the run ends, the rows from the top down
 // to the last one that is not blank. A line is the row's characters as UTF-8 with trailing
-// blanks dropped, then a line feed. Attributes and the bell are not shown.
+// blanks dropped, then a line feed. The bell is not shown, and attributes only when asked: then
+// each run of bold cells (the intensity bit) is written inside ESC [ 1 m ... ESC [ 22 m.
 #pragma once
 
 #include "platform/console.h"
@@ -12,6 +13,9 @@ namespace platform {
 class TranscriptRenderer : public console::Renderer {
  public:
   explicit TranscriptRenderer(ScreenOutput& output) : output_(output) {}
+
+  // Bold runs shown as SGR sequences (for a pager that shows them), or no escape byte at all.
+  void showEmphasis(bool show) { showEmphasis_ = show; }
 
   bool wantsDrawnText() const override { return false; }
   void textDrawn(console::Point, const uint8_t*, std::size_t, uint8_t) override {}
@@ -27,9 +31,11 @@ class TranscriptRenderer : public console::Renderer {
 
  private:
   void writeRow(uint8_t row);
+  void writeCells(uint8_t row, int length);
   void writeScreen();
 
   ScreenOutput& output_;
+  bool showEmphasis_ = false;
 };
 
 }  // namespace platform

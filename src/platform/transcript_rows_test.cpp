@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "platform/console.h"
 #include "charset/cp437.h"
+#include "platform/console.h"
 #include "platform/memory_host.h"
 
 namespace {
@@ -31,8 +31,8 @@ TEST(TranscriptRows, AreTheirCellsInUtf8WhateverTheMix) {
     for (char& c : row) c = static_cast<char>(32 + random() % 95);
     for (std::size_t at = i % 40; at < row.size(); at += 1 + random() % 40) {
       uint8_t other = static_cast<uint8_t>(random() % 256);
-      // 7, 8, 10 and 13 are acted on, not drawn.
-      if (other != 7 && other != 8 && other != 10 && other != 13)
+      // 7, 8, 9, 10 and 13 are acted on, not drawn.
+      if (other != 7 && other != 8 && other != 9 && other != 10 && other != 13)
         row[at] = static_cast<char>(other);
     }
     // Blanks (32 and 0) at the end of every third row, a character among them now and then.

@@ -33,7 +33,6 @@ class TextDecoder {
   Charset charset_;
   uint8_t bytes_[4] = {};
   std::size_t length_ = 0;
-  std::size_t needed_ = 0;
 };
 
 }  // namespace render

@@ -73,14 +73,15 @@ void reportFatal(String255 message) {
   screen_kit::highVideo();
   beeper::beep();
   // One statement: "Error: ", the message and the line end, wherever the cursor stands, so that
-  // after a listing that stopped in mid-line the error continues that line.
+  // after a listing that stopped in mid-line the error continues that line. The names in the
+  // message are read as UTF-8 (the fixed texts are ASCII).
   char line[ErrorPrefix.size() + String255::capacity + LineEnd.size()];
   std::size_t length = 0;
   for (std::string_view part : {ErrorPrefix, message.view(), LineEnd}) {
     std::memcpy(line + length, part.data(), part.size());
     length += part.size();
   }
-  console::consoleWrite(std::string_view(line, length));
+  console::consoleWriteUtf8(std::string_view(line, length));
   screens::showUsageAndStop();
 }
 
