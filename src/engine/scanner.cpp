@@ -224,9 +224,10 @@ void Scanner::buildBits() {
 }
 
 void Scanner::setDialect(Dialect dialect) {
+  const bool changed = dialect != rules_;
   rules_ = dialect;
-  // A block read ahead to choose the rules has its bits built anew for them.
-  if (!ended_ && bufferPos_ != 0) buildBits();
+  // A block read ahead to choose the rules has its bits built anew for other rules.
+  if (changed && !ended_ && bufferPos_ != 0) buildBits();
 }
 
 void Scanner::startFile(bool endedAlready) {
