@@ -10,6 +10,7 @@ trap 'rm -rf "$work"' EXIT
 cp examples/hello.pas "$work/"
 (cd "$work" && "$OLDPWD/build/quorlix" hello.pas listing.prn /O=EPSON >/dev/null)
 build/quorlix-render "$work/listing.prn"
-# 72 dots per inch, the page's upper part: the listing's 48 lines and a margin around them.
-pdftoppm -r 72 -png -singlefile -x 0 -y 0 -W 612 -H 560 "$work/listing.pdf" docs/render-page
+# 72 dots per inch, the page's upper part: the listing's 48 lines, the top of form half the skip
+# over the perforation below the sheet's top, and as much margin below them.
+pdftoppm -r 72 -png -singlefile -x 0 -y 0 -W 612 -H 584 "$work/listing.pdf" docs/render-page
 echo "docs/render-page.png made"

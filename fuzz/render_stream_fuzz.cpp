@@ -4,9 +4,9 @@
 // UTF-8) and the paper (bit 2: A4); byte 1 places a split of the stream into two pieces; the
 // rest is the stream.
 //
-// Whatever the bytes, the run ends, every character lies on its page's width and not above its
-// top, no page is longer than the longest page a printer is set to, and the stream fed in two
-// pieces gives exactly the pages of the stream fed whole.
+// Whatever the bytes, the run ends, every character lies on its page's width, not above its top
+// and not below its foot, no page is longer than the longest page a printer is set to, and the
+// stream fed in two pieces gives exactly the pages of the stream fed whole.
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +33,8 @@ struct CheckingSink : PageSink {
     for (const Glyph& g : page.glyphs) {
       require(g.x >= 0 && g.x + g.width <= page.widthPoints, "a character off the sheet's width");
       require(g.baseline >= 0, "a character above the page's top");
+      // The cell's top lies at most 1.8 heights above the baseline (a subscript's).
+      require(g.baseline - 2 * g.height < page.heightPoints, "a character below the page's foot");
       require(g.width > 0 && g.height > 0, "a character without a size");
       mix(g.codePoint);
       mix(static_cast<uint64_t>(g.x * 64));
@@ -54,7 +56,8 @@ Outcome run(const uint8_t* data, std::size_t size, std::size_t split, uint8_t se
   bool pmp = selector & 1;
   Charset charset = (selector & 2) ? Charset::Utf8 : Charset::Cp437;
   CheckingSink sink;
-  Carriage carriage(sink, (selector & 4) ? A4 : Letter, pmp);
+  Carriage carriage(sink, (selector & 4) ? A4 : Letter,
+                    pmp ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous);
   EpsonPrinter epson(carriage, charset);
   Pageprinter pageprinter(carriage, charset);
   PrinterModel& printer = pmp ? static_cast<PrinterModel&>(pageprinter) : epson;

@@ -2,9 +2,10 @@
 """Lists a PDF's characters in the order its pages draw them, with their fonts and widths.
 
 Usage: pdf_chars.py FILE.pdf
-Prints "page HEIGHT" before each page's characters, then one "char CODEPOINT FONT WIDTH X" line
-per character (code point in hexadecimal, sizes in points). No layout analysis: the characters
-come in the order of the page's text operators.
+Prints "page HEIGHT" before each page's characters, then one "char CODEPOINT FONT WIDTH X
+BASELINE SIZE" line per character (code point in hexadecimal; sizes in points, the baseline's
+from the page's top edge, SIZE the font's em height). No layout analysis: the characters come in
+the order of the page's text operators.
 """
 import sys
 
@@ -26,5 +27,8 @@ with open(sys.argv[1], "rb") as pdf:
             if isinstance(item, LTChar):
                 text = item.get_text()
                 code = ord(text[0]) if len(text) == 1 else 0xFFFD
-                out.append("char %x %s %.3f %.3f" % (code, item.fontname, item.width, item.x0))
+                out.append(
+                    "char %x %s %.3f %.3f %.3f %.3f"
+                    % (code, item.fontname, item.width, item.x0,
+                       layout.height - item.matrix[5], item.matrix[3]))
 print("\n".join(out))

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/printer_streams.h"
 #include "support/corpus.h"
+#include "support/printer_streams.h"
 #include "support/reserved_words.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -29,6 +30,8 @@ struct PdfChar {
   bool bold;
   double width;
   double x;
+  double baseline = 0;  // from the page's top edge
+  double size = 0;      // the font's em height
 };
 
 struct PdfText {
@@ -49,11 +52,11 @@ PdfText readPdf(const std::string& path) {
       text.pageHeights.push_back(height);
     } else {
       std::string code, font;
-      double width, x;
-      in >> code >> font >> width >> x;
+      double width, x, baseline, size;
+      in >> code >> font >> width >> x >> baseline >> size;
       text.chars.push_back({static_cast<int>(text.pageHeights.size()) - 1,
                             static_cast<char32_t>(std::stoul(code, nullptr, 16)),
-                            font.find("Bold") != std::string::npos, width, x});
+                            font.find("Bold") != std::string::npos, width, x, baseline, size});
     }
   }
   return text;
@@ -129,6 +132,10 @@ TEST(RenderListing, FourStreamsOfFreePascalFilesRenderAsTheirText) {
   // Lines a page holds: the page length less the skip of 5 lines, in the stream's line spacing.
   const int linesPerPage[] = {67, 154, 73, 158};
   const double pageHeights[] = {792, 792, 858, 163 * 16 / 3.0};
+  // Each page's first line: on continuous paper half the skip below the sheet's top, so that the
+  // perforation falls in the middle of the skip; on the 3812's cut sheets at the top edge.
+  const double lineSpacings[] = {33 / 3.0, 15 / 3.0, 33 / 3.0, 16 / 3.0};  // n/216 inch in points
+  const double topsOfForm[] = {2.5 * lineSpacings[0], 2.5 * lineSpacings[1], 0, 0};
   double widths[4] = {};
   std::string allText;
   for (const auto& s : sources) allText += s;
@@ -206,6 +213,17 @@ TEST(RenderListing, FourStreamsOfFreePascalFilesRenderAsTheirText) {
     if (lastLines % linesPerPage[k] == 0) --page;  // the last line feed's new page stays empty
     EXPECT_EQ(static_cast<int>(pdf.pageHeights.size()), page);
     for (double h : pdf.pageHeights) EXPECT_NEAR(h, pageHeights[k], 0.02);
+    // Every line lies between the page's top of form and its bottom margin; a character's cell
+    // begins 0.8 of its height above its baseline.
+    std::size_t offLines = 0, onFirstLine = 0;
+    for (const PdfChar& c : pdf.chars) {
+      double line = (c.baseline - 0.8 * c.size - topsOfForm[k]) / lineSpacings[k];
+      if (std::abs(line - std::round(line)) > 0.01 || line < -0.01 || line > linesPerPage[k] - 0.99)
+        ++offLines;
+      if (std::abs(line) < 0.01) ++onFirstLine;
+    }
+    EXPECT_EQ(offLines, 0u);
+    EXPECT_GT(onFirstLine, 0u);
 
     double sum = 0;
     for (const PdfChar& c : pdf.chars) sum += c.width;

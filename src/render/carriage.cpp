@@ -15,10 +15,10 @@ constexpr double Slack = 0.01;  // points: rounding of cell widths never wraps a
 
 }  // namespace
 
-Carriage::Carriage(PageSink& sink, Paper paper, bool sheetIsFloor)
+Carriage::Carriage(PageSink& sink, Paper paper, Feed feed)
     : sink_(sink),
       paper_(paper),
-      sheetIsFloor_(sheetIsFloor),
+      feed_(feed),
       leftEdge_((paper.widthPoints - LineWidthPoints) / 2) {
   reset();
 }
@@ -30,6 +30,7 @@ void Carriage::reset() {
   skip_ = 0;
   customTabs_ = false;
   tabCount_ = 0;
+  skipChanged();
 }
 
 void Carriage::setLineSpacing(VerticalUnits spacing) {
@@ -41,16 +42,34 @@ void Carriage::setPageLengthLines(int lines) {
   if (length <= 0) return;
   pageLength_ = std::min(length, LongestPage);
   skip_ = 0;
+  skipChanged();
 }
 
 void Carriage::setPageLengthInches(int inches) {
   if (inches <= 0) return;
   pageLength_ = std::min<VerticalUnits>(inches * UnitsPerInch, LongestPage);
   skip_ = 0;
+  skipChanged();
 }
 
 void Carriage::setSkipPerforation(int lines) {
-  skip_ = spacing_ * lines;
+  VerticalUnits skip = spacing_ * lines;
+  if (skip < 0 || skip >= pageLength_) return;
+  skip_ = skip;
+  skipChanged();
+}
+
+// Until something is printed or fed on the page, the head waits at the top of form, which
+// follows the skip; afterwards the paper has been lined up and the change waits for the next page.
+void Carriage::skipChanged() {
+  if (!atTopOfForm_) return;
+  topOfForm_ = feed_ == Feed::Continuous ? skip_ / 2 : 0;
+  y_ = topOfForm_;
+}
+
+void Carriage::toTopOfForm() {
+  atTopOfForm_ = true;
+  skipChanged();
 }
 
 void Carriage::lineFeed() {
@@ -60,27 +79,30 @@ void Carriage::lineFeed() {
 
 void Carriage::advance(VerticalUnits units) {
   y_ += units;
+  atTopOfForm_ = false;
   checkFoot();
 }
 
-// Past the bottom margin the paper goes on to the next page's top; without a skip the head simply
-// crosses the perforation.
+// The printer counts a page's lines from its top of form: past the bottom margin, the skip after
+// them, the paper goes on to the next page's top of form. Without a skip the head simply crosses
+// the perforation.
 void Carriage::checkFoot() {
-  if (skip_ > 0 && y_ >= pageLength_ - skip_) {
+  if (skip_ > 0 && y_ >= topOfForm_ + pageLength_ - skip_) {
     newPage();
-    y_ = 0;
+    toTopOfForm();
     return;
   }
   while (y_ >= pageLength_) {
     newPage();
     y_ -= pageLength_;
+    topOfForm_ = 0;
   }
 }
 
 void Carriage::formFeed() {
   newPage();
   x_ = 0;
-  y_ = 0;
+  toTopOfForm();
 }
 
 void Carriage::backspace(double width) {
@@ -119,6 +141,7 @@ void Carriage::moveBy(double dx) {
 void Carriage::put(char32_t codePoint, const CharStyle& style, int columns) {
   double advanceBy = style.width * columns;
   if (x_ + advanceBy > LineWidthPoints + Slack && x_ > 0) lineFeed();
+  atTopOfForm_ = false;
   if (page_.glyphs.size() < MostGlyphsPerPage) {
     double top = unitsToPoints(y_);
     double height = style.height;
@@ -128,6 +151,8 @@ void Carriage::put(char32_t codePoint, const CharStyle& style, int columns) {
       baseline = top + BaselineShare * height + (style.script < 0 ? height : 0);
     }
     double x = leftEdge_ + (columns == 0 ? std::max(0.0, x_ - style.width) : x_);
+    lowestTop_ = std::max(lowestTop_, top);
+    lowestBottom_ = std::max(lowestBottom_, baseline + (1 - BaselineShare) * height);
     page_.glyphs.push_back(Glyph{codePoint, static_cast<float>(x), static_cast<float>(baseline),
                                  static_cast<float>(style.width), static_cast<float>(height),
                                  style.face, style.oblique});
@@ -140,7 +165,12 @@ void Carriage::put(char32_t codePoint, const CharStyle& style, int columns) {
 void Carriage::newPage() {
   page_.widthPoints = paper_.widthPoints;
   page_.heightPoints = unitsToPoints(pageLength_);
-  if (sheetIsFloor_) page_.heightPoints = std::max(page_.heightPoints, paper_.lengthPoints);
+  if (feed_ == Feed::CutSheets)
+    page_.heightPoints = std::max(page_.heightPoints, paper_.lengthPoints);
+  // Lines printed lower than a page length set afterwards stay on their page.
+  if (lowestTop_ >= page_.heightPoints)
+    page_.heightPoints = std::min(lowestBottom_, unitsToPoints(LongestPage));
+  lowestTop_ = lowestBottom_ = 0;
   sink_.finishPage(page_);
   page_.glyphs.clear();
   ++pages_;

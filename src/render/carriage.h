@@ -36,9 +36,13 @@ class Carriage {
   // More characters than this on one page (overprinting) are left out, so memory stays bounded.
   static constexpr std::size_t MostGlyphsPerPage = 400000;
 
-  // `sheetIsFloor`: a page is never shorter on screen than the sheet (cut-sheet paper); without
-  // it the page is as long as the printer's page length (continuous paper).
-  Carriage(PageSink& sink, Paper paper, bool sheetIsFloor);
+  // Continuous paper: a page is as long as the printer's page length, and its top of form lies
+  // half the skip over the perforation below the sheet's top, where a user lines the paper up so
+  // that the perforation falls in the middle of the skip. Cut sheets: a page is never shorter
+  // than the sheet, each sheet is printed from its top edge and the skip is all at its foot.
+  enum class Feed : uint8_t { Continuous, CutSheets };
+
+  Carriage(PageSink& sink, Paper paper, Feed feed);
 
   // The power-on state: 1/6 inch spacing, the sheet's length, no skip, tabs every 8 characters.
   void reset();
@@ -48,7 +52,9 @@ class Carriage {
   // In lines of the current spacing; cancels the skip over the perforation.
   void setPageLengthLines(int lines);
   void setPageLengthInches(int inches);
-  // In lines of the current spacing; 0 cancels.
+  // In lines of the current spacing; 0 cancels. A skip that would leave no line on the page is
+  // ignored, as printers ignore it. Set before anything is printed or fed on a page, it moves
+  // that page's top of form too.
   void setSkipPerforation(int lines);
 
   void carriageReturn() { x_ = 0; }
@@ -75,24 +81,31 @@ class Carriage {
 
   int pagesFinished() const { return pages_; }
   std::size_t glyphsLeftOut() const { return leftOut_; }
-  VerticalUnits y() const { return y_; }
+  VerticalUnits y() const { return y_; }  // from the sheet's top edge
   double x() const { return x_; }
   const Page& currentPage() const { return page_; }
 
  private:
   void newPage();
+  void toTopOfForm();
+  void skipChanged();
   void checkFoot();
 
   PageSink& sink_;
   Paper paper_;
-  bool sheetIsFloor_;
+  Feed feed_;
   double leftEdge_;
   Page page_;
   int pages_ = 0;
   std::size_t leftOut_ = 0;
+  // The lowest top and bottom of a character's cell on the page, in points.
+  double lowestTop_ = 0;
+  double lowestBottom_ = 0;
 
-  double x_ = 0;  // points from the left margin
-  VerticalUnits y_ = 0;
+  double x_ = 0;         // points from the left margin
+  VerticalUnits y_ = 0;  // from the sheet's top edge
+  VerticalUnits topOfForm_ = 0;
+  bool atTopOfForm_ = true;  // nothing printed or fed on this page yet
   VerticalUnits spacing_ = 0;
   VerticalUnits pageLength_ = 0;
   VerticalUnits skip_ = 0;

@@ -7,10 +7,11 @@
 
 namespace render {
 
-// Vertical positions are counted in 1/1080 inch, which holds every ESC/P line-spacing unit
-// (1/216, 1/72, 1/360 inch) exactly, so that page breaks fall where the printer's would.
+// Vertical positions are counted in 1/2160 inch, which holds every ESC/P line-spacing unit
+// (1/216, 1/72, 1/360 inch) and half of it exactly, so that page breaks fall where the printer's
+// would and the top of form can lie half a skip over the perforation below the sheet's top.
 using VerticalUnits = int64_t;
-constexpr VerticalUnits UnitsPerInch = 1080;
+constexpr VerticalUnits UnitsPerInch = 2160;
 constexpr double PointsPerInch = 72.0;
 inline double unitsToPoints(VerticalUnits units) {
   return static_cast<double>(units) * PointsPerInch / UnitsPerInch;

@@ -147,7 +147,8 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
         (options.printer == PrinterChoice::Detect &&
          StreamParser::looksLikePageprinter(block.get(), static_cast<std::size_t>(got)));
     // Cut sheets on the 3812; continuous paper as long as its page on the Epson.
-    Carriage carriage(writer, options.paper, pageprinter);
+    Carriage carriage(writer, options.paper,
+                      pageprinter ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous);
     EpsonPrinter epson(carriage, options.charset);
     Pageprinter pmp(carriage, options.charset);
     PrinterModel& printer = pageprinter ? static_cast<PrinterModel&>(pmp) : epson;

@@ -2,6 +2,7 @@
 // model: where each character lands, in which face and at which size.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct Rendered {
 
 Rendered renderWhole(const std::string& stream, bool pmp, Charset charset, std::size_t piece) {
   Collected sink;
-  Carriage carriage(sink, Letter, pmp);
+  Carriage carriage(sink, Letter, pmp ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous);
   EpsonPrinter epson(carriage, charset);
   Pageprinter pageprinter(carriage, charset);
   PrinterModel& printer = pmp ? static_cast<PrinterModel&>(pageprinter) : epson;
@@ -222,6 +223,64 @@ TEST(EpsonStream, PagesFollowLengthSpacingAndSkip) {
   ASSERT_EQ(r.pages.size(), 2u);
   EXPECT_EQ(r.glyph(0, 1).codePoint, U'y');
   EXPECT_NEAR(r.glyph(0, 1).baseline, 0.8 * Height, 0.01);
+
+  // A page length set shorter than the lines already printed keeps them on their page.
+  Rendered shortened = render(lines(20) + esc({'C', 0, 2}) + "x\ny");
+  ASSERT_EQ(shortened.pages.size(), 2u);
+  EXPECT_NEAR(shortened.pages[0].heightPoints, 20 * 12 + Height, 0.01);
+  EXPECT_NEAR(shortened.pages[1].heightPoints, 144, 0.01);
+  EXPECT_NEAR(shortened.glyph(0, 1).baseline, 21 * 12 - 144 + 0.8 * Height, 0.01);
+}
+
+// The top of a character's cell (its baseline less 0.8 of its height), in points from the page's
+// top edge.
+double cellTop(const Glyph& g) {
+  return g.baseline - 0.8 * g.height;
+}
+
+// A character of a stream and where its line begins on its page.
+struct TopCase {
+  const char* name;
+  std::string stream;
+  std::size_t page;
+  std::size_t index;
+  double top;  // points
+};
+
+void checkTops(const TopCase* cases, std::size_t count, bool pmp) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const TopCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    Rendered r = render(c.stream, pmp);
+    ASSERT_GT(r.pages.size(), c.page);
+    ASSERT_GT(r.pages[c.page].glyphs.size(), c.index);
+    EXPECT_NEAR(cellTop(r.glyph(c.index, c.page)), c.top, 0.01);
+  }
+}
+
+TEST(EpsonStream, TopOfFormLiesHalfTheSkipBelowTheSheetsTop) {
+  const std::string skip6 = esc({'N', 6});  // an inch at 1/6 inch: half an inch at each side
+  const TopCase cases[] = {
+      {"no skip: the first line at the top", "x", 0, 0, 0},
+      {"the skip's first half above the first line", skip6 + "x", 0, 0, 36},
+      {"60 lines, then the other half at the foot", skip6 + lines(60), 0, 59, 36 + 59 * 12},
+      {"the next page from its top of form", skip6 + lines(60) + "y", 1, 0, 36},
+      {"FF to the next top of form", skip6 + "a\fb", 1, 0, 36},
+      {"quorlix's stream: 2.5 lines of 33/216 inch",
+       esc({'@'}) + esc({'3', 33}) + esc({'N', 5}) + "x", 0, 0, 27.5},
+      {"a skip set after the first line leaves its page's top", "a\n" + skip6 + "b", 0, 1, 12},
+      {"and counts that page's lines from its top", "a\n" + skip6 + lines(59) + "c", 1, 0, 36},
+      {"ESC J begins the page", esc({'J', 36}) + skip6 + "x", 0, 0, 12},
+      {"ESC O at the top of form", skip6 + esc({'O'}) + "x", 0, 0, 0},
+      {"ESC O later: the head crosses the perforation",
+       skip6 + std::string("a") + esc({'O'}) + std::string(63, '\n') + "b", 1, 0, 0},
+      {"ESC C cancels the skip", skip6 + esc({'C', 10}) + "x", 0, 0, 0},
+      {"ESC @ cancels the skip", skip6 + esc({'@'}) + "x", 0, 0, 0},
+      {"a skip as long as the page is ignored", esc({'C', 10}) + esc({'N', 10}) + lines(10) + "x",
+       1, 0, 0},
+      {"and leaves the skip before it", skip6 + esc({'N', 66}) + lines(60) + "y", 1, 0, 36},
+  };
+  checkTops(cases, std::size(cases), false);
 }
 
 TEST(EpsonStream, UnknownAndCutCommandsAreReported) {
@@ -309,6 +368,19 @@ TEST(PageprinterStream, PagesLongerThanTheSheetKeepTheirLength) {
   Rendered shortPage = render(esc({'C', 3}) + "x", true);
   EXPECT_NEAR(shortPage.pages[0].heightPoints, 792, 0.01);
   EXPECT_EQ(render(setUp + "a\fb\fc", true).pages.size(), 3u);
+}
+
+TEST(PageprinterStream, EachSheetIsPrintedFromItsTopEdge) {
+  // Cut sheets have no perforation to line up: the whole skip stays at the foot.
+  std::string setUp = frame({0xFB, 8, 'P', 'M', 'P', '.', 'i', 'n', 'i', 't'}) + esc({'3', 33}) +
+                      esc({'C', 78}) + esc({'N', 5});
+  const TopCase cases[] = {
+      {"the first line at the top", setUp + "x", 0, 0, 0},
+      {"the 73rd line", setUp + lines(73), 0, 72, 72 * 11},
+      {"the next sheet", setUp + lines(73) + "y", 1, 0, 0},
+      {"after FF", setUp + "a\fb", 1, 0, 0},
+  };
+  checkTops(cases, std::size(cases), true);
 }
 
 TEST(PageprinterStream, ForeignFramesAndCommandsAreSkippedAndCounted) {
