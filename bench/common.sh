@@ -31,10 +31,14 @@ make_repeated() {
 }
 
 # Runs PROGRAM ARGS... with standard output to OUT and prints its wall-clock seconds:
-# `time_once OUT PROGRAM ARGS...`. A failure of the program stops the benchmark.
+# `time_once OUT PROGRAM ARGS...`. A failure of the program stops the benchmark. The files named
+# in the array `fresh` (the outputs the command writes) are deleted first, so that every run
+# creates its output anew: overwriting an existing file would add the truncation of the old one.
+fresh=()
 time_once() {
   local out=$1 start end
   shift
+  [ ${#fresh[@]} -eq 0 ] || rm -f "${fresh[@]}"
   start=$EPOCHREALTIME
   if ! "$@" >"$out"; then
     echo "bench: failed: $*" >&2

@@ -43,6 +43,7 @@ void scan(benchmark::State& state, Way way, Dialect dialect = Dialect::TurboPasc
       }
       if (scanner.tokenClass() == TokenClass::EndOfSource) break;
       reserved += scanner.tokenClass() == TokenClass::Reserved;
+      if (way == Way::Pieces) reserved += scanner.pieceSpanCount();
       scanned += text.size();
       benchmark::DoNotOptimize(text.data());
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Whole-process figures: the built program against cat on the joined Free Pascal corpus, and its
-# peak resident memory for a 1 MB and a 1 GiB input.
+# Whole-process figures: the built program against cat on the joined Free Pascal corpus, by both
+# sets of rules, and its peak resident memory for a 1 MB and a 1 GiB input.
 #
 #   bench/whole_process.sh [QUORLIX [WORKDIR]]     (PAIRS=n sets the number of timed pairs)
 #
@@ -22,15 +22,23 @@ machine_line
 echo "input: big.pas, $size bytes ($(find "$corpus_root" -name '*.pas' -type f | wc -l) corpus files joined)"
 echo
 
-# compare NAME TARGET QUORLIX_STDOUT QUORLIX_ARGS...: times quorlix against `cat big.pas > out`.
+# compare NAME TARGET WRITTEN QUORLIX_STDOUT QUORLIX_ARGS...: times quorlix against
+# `cat big.pas > out`, each run creating its output file anew (WRITTEN for quorlix, out for cat).
+# After a warm-up of both, PAIRS pairs run alternately; the figure is the median of the pairs'
+# ratios, printed beside its target.
 compare() {
-  local name=$1 target=$2 stdout=$3
-  shift 3
+  local name=$1 target=$2 written=$3 stdout=$4
+  shift 4
   local ratios=() ours=() i t_ours t_cat
+  local -a fresh
+  fresh=("$written")
   time_once "$stdout" "$quorlix" "$@" >/dev/null
+  fresh=(out)
   time_once out cat big.pas >/dev/null
   for ((i = 0; i < pairs; i++)); do
+    fresh=("$written")
     t_ours=$(time_once "$stdout" "$quorlix" "$@")
+    fresh=(out)
     t_cat=$(time_once out cat big.pas)
     ours+=("$t_ours")
     ratios+=("$(awk -v a="$t_ours" -v b="$t_cat" 'BEGIN { printf "%.4f", a / b }')")
@@ -40,22 +48,30 @@ compare() {
   ratio=$(printf '%s\n' "${ratios[@]}" | median)
   median_ours=$(printf '%s\n' "${ours[@]}" | median)
   awk -v n="$name" -v r="$ratio" -v t="$median_ours" -v s="$size" -v g="$target" 'BEGIN {
-    printf "%s: median ratio %.2f x cat (target: at most %d), quorlix median %.3f s, %.0f MB/s\n\n",
-      n, r, g, t, s / t / 1e6 }'
+    printf "%s: median ratio %.2f x cat, target at most %.1f x: %s; quorlix median %.3f s, %.0f MB/s\n\n",
+      n, r, g, (r <= g ? "met" : "NOT MET"), t, s / t / 1e6 }'
 }
 
-echo "printer listing: quorlix big.pas out.lst /o=epson  vs  cat big.pas > out"
-compare "printer listing (epson, disk file)" 3 /dev/null big.pas out.lst /o=epson
-echo "display listing: quorlix big.pas > out.txt  vs  cat big.pas > out"
-compare "display listing (transcript to a file)" 8 out.txt big.pas
+# Each listing by both sets of rules, chosen for every file by QUORLIX_DIALECT.
+for rules in tp fpc; do
+  export QUORLIX_DIALECT=$rules
+  echo "printer listing, $rules rules: quorlix big.pas out.lst /o=epson  vs  cat big.pas > out"
+  compare "printer listing (epson, disk file, $rules)" 2.0 out.lst /dev/null big.pas out.lst /o=epson
+  echo "printer listing, $rules rules: quorlix big.pas out.lst /o=3812  vs  cat big.pas > out"
+  compare "printer listing (3812, disk file, $rules)" 2.0 out.lst /dev/null big.pas out.lst /o=3812
+  echo "display listing, $rules rules: quorlix big.pas > out.txt  vs  cat big.pas > out"
+  compare "display listing (transcript to a file, $rules)" 4.0 out.txt out.txt big.pas
+done
+unset QUORLIX_DIALECT
 rm -f out out.lst out.txt
 
 echo "peak resident memory (GNU time, maximum resident set size; target: at most 4096 KB for 1 GiB,"
-echo "and at most 256 KB more than for 1 MB):"
+echo "and at most 256 KB more than for 1 MB, i.e. flat):"
 head -c 1048576 big.pas >in1m.pas
 make_repeated big.pas 1073741824 in1g.pas
 declare -A rss
 for input in in1m.pas in1g.pas; do
+  rm -f out out.lst out.txt
   rss[$input.printer]=$(peak_rss_kb /dev/null "$quorlix" "$input" out.lst /o=epson)
   rss[$input.display]=$(peak_rss_kb out.txt "$quorlix" "$input")
   rss[$input.cat]=$(peak_rss_kb out cat "$input")
@@ -63,5 +79,14 @@ for input in in1m.pas in1g.pas; do
     "${rss[$input.printer]}" "${rss[$input.display]}" "${rss[$input.cat]}"
   rm -f out out.lst out.txt
 done
+growth_printer=$((rss[in1g.pas.printer] - rss[in1m.pas.printer]))
+growth_display=$((rss[in1g.pas.display] - rss[in1m.pas.display]))
 printf '  growth from 1 MB to 1 GiB: printer listing %+d KB, display listing %+d KB\n' \
-  $((rss[in1g.pas.printer] - rss[in1m.pas.printer])) $((rss[in1g.pas.display] - rss[in1m.pas.display]))
+  "$growth_printer" "$growth_display"
+peak=${rss[in1g.pas.printer]}
+[ "${rss[in1g.pas.display]}" -gt "$peak" ] && peak=${rss[in1g.pas.display]}
+growth=$growth_printer
+[ "$growth_display" -gt "$growth" ] && growth=$growth_display
+verdict="met"
+{ [ "$peak" -le 4096 ] && [ "$growth" -le 256 ]; } || verdict="NOT MET"
+echo "peak memory: $peak KB for 1 GiB, growth $growth KB, target at most 4096 KB and flat: $verdict"

@@ -2,6 +2,7 @@
 // printer or an IBM 3812 Pageprinter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,12 @@
 #include "support/fatal.h"
 
 enum class DeviceKind : uint8_t { Display = 0, Epson = 1, Ibm3812 = 2 };
+
+// A stretch of a text to be written emphasised: its first byte's offset and its length.
+struct EmphasisedSpan {
+  uint16_t offset;
+  uint16_t length;
+};
 
 class OutputDevice {
  public:
@@ -19,6 +26,15 @@ class OutputDevice {
   virtual void write(std::string_view text) = 0;
   virtual void emphasisOn() = 0;
   virtual void emphasisOff() = 0;
+  // The same as emphasisOn, write(word), emphasisOff; a device may send them in one statement.
+  virtual void writeEmphasised(std::string_view word) {
+    emphasisOn();
+    write(word);
+    emphasisOff();
+  }
+  // Text in which the given spans, in order and apart, are emphasised: the same as writing the
+  // plain stretches with write and each span with writeEmphasised, in their order.
+  virtual void writeMarked(std::string_view text, const EmphasisedSpan* spans, std::size_t count);
   // Between two source files.
   virtual void pageEject() = 0;
   // After the last source file.

@@ -129,11 +129,23 @@ void sendLineSpacing(dos::TextChannel& channel, uint8_t n) {
 void sendSkipPerforation(dos::TextChannel& channel, uint8_t n) {
   send(channel, {Esc, 'N', n});
 }
+CommandBytes doubleStrikeOn() {
+  return {{Esc, 'G'}, 2};
+}
+CommandBytes doubleStrikeOff() {
+  return {{Esc, 'H'}, 2};
+}
+// A select frame: ESC "[" "C", the length 2 as 16 bits, the command and the slot.
+CommandBytes pmpSlotSelect(uint8_t slot) {
+  static_assert(FrameHeaderSize + 2 <= sizeof CommandBytes::bytes);
+  return {{Esc, '[', 'C', 2, 0, SlotSelectCommand, slot}, FrameHeaderSize + 2};
+}
+
 void sendDoubleStrikeOn(dos::TextChannel& channel) {
-  send(channel, {Esc, 'G'});
+  dos::channelWrite(channel, doubleStrikeOn().view());
 }
 void sendDoubleStrikeOff(dos::TextChannel& channel) {
-  send(channel, {Esc, 'H'});
+  dos::channelWrite(channel, doubleStrikeOff().view());
 }
 void sendCondensedOn(dos::TextChannel& channel) {
   send(channel, {0x0F});
@@ -161,8 +173,7 @@ void sendPmpSlotPrepare(dos::TextChannel& channel, uint8_t slot) {
 }
 
 void sendPmpSlotSelect(dos::TextChannel& channel, uint8_t slot) {
-  const uint8_t data[] = {SlotSelectCommand, slot};
-  sendFrame(channel, data, sizeof data);
+  dos::channelWrite(channel, pmpSlotSelect(slot).view());
 }
 
 // Leaves `slot` selected: its select comes after the prepare.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dos_channels.h"
 #include "platform/short_string.h"
@@ -12,6 +13,18 @@ namespace printer_commands {
 constexpr int FontCount = 64;
 // Entries 1 to 64.
 const ShortString<33>& pageprinterFont(int entry);
+
+// The bytes of one short command, for a device that sends a command and text in one statement.
+struct CommandBytes {
+  uint8_t bytes[8] = {};
+  uint8_t length = 0;
+  std::string_view view() const {
+    return std::string_view(reinterpret_cast<const char*>(bytes), length);
+  }
+};
+CommandBytes doubleStrikeOn();
+CommandBytes doubleStrikeOff();
+CommandBytes pmpSlotSelect(uint8_t slot);
 
 void sendInitialise(dos::TextChannel& channel);
 void sendFormFeed(dos::TextChannel& channel);

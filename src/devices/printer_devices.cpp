@@ -1,8 +1,11 @@
 #include "devices/printer_devices.h"
 
+#include <cstring>
+
 #include "devices/output_guard.h"
 #include "devices/printer_commands.h"
 #include "platform/dos_errors.h"
+#include "platform/runtime.h"
 #include "support/error_texts.h"
 
 namespace pc = printer_commands;
@@ -31,6 +34,62 @@ std::optional<Fatal> PrinterDevice::open() {
   return std::nullopt;
 }
 
+void PrinterDevice::writeEmphasised(std::string_view word) {
+  // The longest word a listing emphasises on its own is a token of 255 bytes.
+  char joined[2 * sizeof on_.bytes + 255];
+  if (word.size() > 255) {
+    OutputDevice::writeEmphasised(word);
+    return;
+  }
+  std::memcpy(joined, on_.bytes, on_.length);
+  std::memcpy(joined + on_.length, word.data(), word.size());
+  std::memcpy(joined + on_.length + word.size(), off_.bytes, off_.length);
+  dos::channelWrite(channel(), std::string_view(joined, on_.length + word.size() + off_.length));
+}
+
+void PrinterDevice::writeMarked(std::string_view text, const EmphasisedSpan* spans,
+                                std::size_t count) {
+  const dos::TextChannel& out = printer_.channel();
+  std::size_t longest = text.size() + count * (on_.length + off_.length);
+  // Room for every byte and for the fixed-size copies' overshoot; a disk buffer is written out
+  // only when full, so copying the stretches in one go gives the same bytes and the same writes.
+  if (out.isDiskFile && out.isOpen && !runtime::breakPending() &&
+      longest + CopyOvershoot < dos::TextChannel::BufferSize - out.buffered) {
+    copyMarked(text, spans, count);
+    return;
+  }
+  OutputDevice::writeMarked(text, spans, count);
+}
+
+void PrinterDevice::copyMarked(std::string_view text, const EmphasisedSpan* spans,
+                               std::size_t count) {
+  dos::TextChannel& out = channel();
+  uint8_t* to = out.buffer + out.buffered;
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(text.data());
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const EmphasisedSpan span = spans[i];
+    std::memcpy(to, from + at, span.offset - at);
+    to += span.offset - at;
+    // Fixed sizes where they can be, so each copy is a few moves: the commands' 8 bytes, and
+    // 16 bytes of a short word when the text goes on that far.
+    std::memcpy(to, on_.bytes, sizeof on_.bytes);
+    to += on_.length;
+    if (span.length <= 16 && span.offset + 16u <= text.size()) {
+      std::memcpy(to, from + span.offset, 16);
+    } else {
+      std::memcpy(to, from + span.offset, span.length);
+    }
+    to += span.length;
+    std::memcpy(to, off_.bytes, sizeof off_.bytes);
+    to += off_.length;
+    at = span.offset + span.length;
+  }
+  std::memcpy(to, from + at, text.size() - at);
+  to += text.size() - at;
+  out.buffered = static_cast<std::size_t>(to - out.buffer);
+}
+
 void PrinterDevice::pageEject() {
   pc::sendFormFeed(channel());
 }
@@ -55,6 +114,9 @@ void EpsonDevice::emphasisOn() {
 void EpsonDevice::emphasisOff() {
   pc::sendDoubleStrikeOff(channel());
 }
+
+PageprinterDevice::PageprinterDevice(const PrinterSettings& settings)
+    : PrinterDevice(settings, pc::pmpSlotSelect(EmphasisSlot), pc::pmpSlotSelect(TextSlot)) {}
 
 // Slot 1 is loaded first, so that slot 0, the text font, is selected when the open is done.
 void PageprinterDevice::sendOpenStream(bool condensed) {

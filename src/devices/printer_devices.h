@@ -5,6 +5,7 @@
 
 #include "devices/output_device.h"
 #include "devices/printer.h"
+#include "devices/printer_commands.h"
 #include "support/given_name.h"
 
 // What a printer needs to know of the run.
@@ -17,10 +18,16 @@ struct PrinterSettings {
 
 class PrinterDevice : public OutputDevice {
  public:
-  explicit PrinterDevice(const PrinterSettings& settings) : settings_(settings) {}
+  // emphasisOn and emphasisOff must send exactly `on` and `off`.
+  PrinterDevice(const PrinterSettings& settings, printer_commands::CommandBytes on,
+                printer_commands::CommandBytes off)
+      : settings_(settings), on_(on), off_(off) {}
 
   std::optional<Fatal> open() final;
   void write(std::string_view text) final { dos::channelWrite(printer_.channel(), text); }
+  // The emphasis commands and the word in one statement.
+  void writeEmphasised(std::string_view word) final;
+  void writeMarked(std::string_view text, const EmphasisedSpan* spans, std::size_t count) final;
   void pageEject() final;
   void finish() final { printer_.close(); }
   bool isOwnOutput(uint64_t device, uint64_t inode) const final {
@@ -37,14 +44,22 @@ class PrinterDevice : public OutputDevice {
  private:
   Fatal openFailure(uint8_t code) const;
 
+  // The most bytes copyMarked writes past the end of what it copies.
+  static constexpr std::size_t CopyOvershoot = 32;
+  // Copies text with its spans emphasised straight into the disk buffer, which has room.
+  void copyMarked(std::string_view text, const EmphasisedSpan* spans, std::size_t count);
+
   PrinterSettings settings_;
   Printer printer_;
+  printer_commands::CommandBytes on_, off_;
 };
 
 // Emphasis is double-strike.
 class EpsonDevice final : public PrinterDevice {
  public:
-  using PrinterDevice::PrinterDevice;
+  explicit EpsonDevice(const PrinterSettings& settings)
+      : PrinterDevice(settings, printer_commands::doubleStrikeOn(),
+                      printer_commands::doubleStrikeOff()) {}
   void emphasisOn() override;
   void emphasisOff() override;
 
@@ -55,7 +70,7 @@ class EpsonDevice final : public PrinterDevice {
 // Emphasis switches between two font slots, loaded at the open.
 class PageprinterDevice final : public PrinterDevice {
  public:
-  using PrinterDevice::PrinterDevice;
+  explicit PageprinterDevice(const PrinterSettings& settings);
   void emphasisOn() override;
   void emphasisOff() override;
 

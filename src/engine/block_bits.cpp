@@ -12,6 +12,36 @@ namespace block_bits {
 
 namespace {
 
+// The classes of 16 bytes, one bit per byte in each: word bytes, letters and structural bytes.
+struct Sixteen {
+  uint32_t word, letter, structural;
+};
+
+// The word starts among 64 bytes, given their word bytes and letters, and what the 64 bytes
+// before them leave: whether their last byte is a word byte (`runGoesOn`), whether it lies in
+// a word (`wordGoesOn`), and the carry of the sum below.
+struct StartCarry {
+  bool runGoesOn = false, wordGoesOn = false, prefixCarry = false;
+};
+
+inline uint64_t wordStarts(uint64_t word, uint64_t letter, StartCarry& carry) {
+  const uint64_t nonLetter = word & ~letter;  // digits and "_"
+  const uint64_t runStarts = word & ~((word << 1) | carry.runGoesOn);
+  // Adding each run's first bit to the run's leading non-letters carries through exactly them,
+  // clearing them: the bits that the sum cleared are the bytes before the run's first letter.
+  // A run's leading non-letters may go on from the 64 bytes before: the carry comes with them.
+  const uint64_t prefixStarts = runStarts & nonLetter;
+  const unsigned __int128 sum = static_cast<unsigned __int128>(nonLetter) + prefixStarts +
+                                static_cast<unsigned>(carry.prefixCarry);
+  const uint64_t prefix = nonLetter & ~static_cast<uint64_t>(sum);
+  const uint64_t inWord = word & ~prefix;
+  const uint64_t starts = inWord & ~((inWord << 1) | carry.wordGoesOn);
+  carry.runGoesOn = word >> 63;
+  carry.wordGoesOn = inWord >> 63;
+  carry.prefixCarry = static_cast<bool>(sum >> 64);
+  return starts;
+}
+
 #if defined(__SSE2__)
 // Bytes x with lowest <= x < lowest + span, taken unsigned, as one bit each.
 inline __m128i inRange(__m128i bytes, char lowest, int span) {
@@ -20,60 +50,113 @@ inline __m128i inRange(__m128i bytes, char lowest, int span) {
   return _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(span ^ 0x80)));
 }
 
-void buildSixteen(const uint8_t* bytes, uint32_t& word, uint32_t& special) {
+Sixteen buildSixteen(const uint8_t* bytes) {
   __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   __m128i letter = inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 26);
   __m128i digit = inRange(b, '0', 10);
   __m128i underscore = _mm_cmpeq_epi8(b, _mm_set1_epi8('_'));
-  __m128i brace = _mm_cmpeq_epi8(b, _mm_set1_epi8('{'));
+  __m128i brace =
+      _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('{')), _mm_cmpeq_epi8(b, _mm_set1_epi8('}')));
   __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('\''));
-  word = static_cast<uint32_t>(
+  Sixteen s;
+  s.word = static_cast<uint32_t>(
       _mm_movemask_epi8(_mm_or_si128(letter, _mm_or_si128(digit, underscore))));
-  special =
-      static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(letter, _mm_or_si128(brace, quote))));
+  s.letter = static_cast<uint32_t>(_mm_movemask_epi8(letter));
+  s.structural = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(brace, quote)));
+  return s;
 }
 #else
-void buildSixteen(const uint8_t* bytes, uint32_t& word, uint32_t& special) {
-  word = special = 0;
+Sixteen buildSixteen(const uint8_t* bytes) {
+  Sixteen s{};
   for (int i = 0; i < 16; ++i) {
-    if (byte_classes::continuesWord(bytes[i])) word |= 1u << i;
-    if (byte_classes::specialInCode(bytes[i])) special |= 1u << i;
+    uint8_t b = bytes[i];
+    if (byte_classes::continuesWord(b)) s.word |= 1u << i;
+    if (byte_classes::startsWord(b)) s.letter |= 1u << i;
+    if (b == '{' || b == '}' || b == '\'') s.structural |= 1u << i;
   }
+  return s;
 }
 #endif
 
 #if defined(__x86_64__)
 // The same 32 bytes at a time, where the processor has AVX2. A part starts below count, at a
 // multiple of 32, so it never reads past a block of MaxBlock bytes.
+// Bytes x with lowest <= x < lowest + span, taken unsigned: moved so that the range starts at
+// the lowest signed byte, they are those below its end.
 __attribute__((target("avx2"))) inline __m256i inRangeWide(__m256i bytes, char lowest, int span) {
-  __m256i offset = _mm256_sub_epi8(bytes, _mm256_set1_epi8(lowest));
-  __m256i flipped = _mm256_xor_si256(offset, _mm256_set1_epi8(static_cast<char>(0x80)));
-  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(span ^ 0x80)), flipped);
+  __m256i moved = _mm256_add_epi8(bytes, _mm256_set1_epi8(static_cast<char>(-128 - lowest)));
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(span - 128)), moved);
 }
 
-__attribute__((target("avx2"))) void buildWideWords(const uint8_t* block, std::size_t count,
-                                                    std::size_t words, uint64_t* wordBits,
-                                                    uint64_t* specialBits) {
+__attribute__((target("avx2"))) inline uint64_t bitsOf(__m256i lanes) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(lanes));
+}
+
+// The classes of 32 bytes.
+struct ThirtyTwo {
+  uint64_t word, letter, structural;
+};
+
+__attribute__((target("avx2"))) inline ThirtyTwo buildThirtyTwo(const uint8_t* bytes) {
+  __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
+  __m256i digit = inRangeWide(b, '0', 10);
+  __m256i underscore = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('_'));
+  __m256i brace = _mm256_or_si256(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('{')),
+                                  _mm256_cmpeq_epi8(b, _mm256_set1_epi8('}')));
+  __m256i quote = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('\''));
+  return {bitsOf(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore))), bitsOf(letter),
+          bitsOf(_mm256_or_si256(brace, quote))};
+}
+
+// Whole 64-byte words: the block must have room for a multiple of 64 bytes.
+__attribute__((target("avx2"))) void buildWideWords(const uint8_t* block, std::size_t words,
+                                                    uint64_t (*bits)[Words]) {
+  StartCarry carry;
   for (std::size_t w = 0; w < words; ++w) {
-    uint64_t word = 0, special = 0;
-    for (std::size_t part = 0; part < 2; ++part) {
-      std::size_t at = w * 64 + part * 32;
-      if (at >= count) break;
-      __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + at));
-      __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
-      __m256i digit = inRangeWide(b, '0', 10);
-      __m256i underscore = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('_'));
-      __m256i brace = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('{'));
-      __m256i quote = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('\''));
-      uint32_t partWord = static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore))));
-      uint32_t partSpecial = static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_or_si256(letter, _mm256_or_si256(brace, quote))));
-      word |= static_cast<uint64_t>(partWord) << (part * 32);
-      special |= static_cast<uint64_t>(partSpecial) << (part * 32);
-    }
-    wordBits[w] = word;
-    specialBits[w] = special;
+    ThirtyTwo low = buildThirtyTwo(block + w * 64), high = buildThirtyTwo(block + w * 64 + 32);
+    uint64_t word = low.word | high.word << 32;
+    bits[WordByte][w] = word;
+    bits[WordStart][w] = wordStarts(word, low.letter | high.letter << 32, carry);
+    bits[Structural][w] = low.structural | high.structural << 32;
+  }
+}
+
+__attribute__((target("avx2"))) inline __m256i equal(__m256i bytes, char byte) {
+  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte));
+}
+
+// The word bytes and the Free Pascal classes of 32 bytes, one word of bits each.
+__attribute__((target("avx2"))) inline void buildFreePascalThirtyTwo(const uint8_t* bytes,
+                                                                     uint64_t (&found)[AllClasses],
+                                                                     unsigned shift) {
+  __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
+  __m256i word = _mm256_or_si256(letter, _mm256_or_si256(inRangeWide(b, '0', 10), equal(b, '_')));
+  __m256i quote = equal(b, '\'');
+  __m256i brace = _mm256_or_si256(equal(b, '{'), equal(b, '}'));
+  __m256i open = equal(b, '(');
+  __m256i lineEnd = _mm256_or_si256(equal(b, '\r'), equal(b, '\n'));
+  __m256i code = _mm256_or_si256(
+      _mm256_or_si256(word, _mm256_or_si256(equal(b, '$'), equal(b, '%'))),
+      _mm256_or_si256(_mm256_or_si256(equal(b, '&'), open),
+                      _mm256_or_si256(_mm256_or_si256(equal(b, '/'), equal(b, '{')), quote)));
+  found[WordByte] |= bitsOf(word) << shift;
+  found[FreePascalCode] |= bitsOf(code) << shift;
+  found[FreePascalBrace] |= bitsOf(brace) << shift;
+  found[FreePascalParen] |=
+      bitsOf(_mm256_or_si256(open, _mm256_or_si256(equal(b, '*'), equal(b, ')')))) << shift;
+  found[FreePascalLine] |= bitsOf(lineEnd) << shift;
+  found[FreePascalQuoted] |= bitsOf(_mm256_or_si256(lineEnd, quote)) << shift;
+}
+
+__attribute__((target("avx2"))) void buildFreePascalWide(const uint8_t* block, std::size_t words,
+                                                         uint64_t (*bits)[Words]) {
+  for (std::size_t w = 0; w < words; ++w) {
+    uint64_t found[AllClasses] = {};
+    buildFreePascalThirtyTwo(block + w * 64, found, 0);
+    buildFreePascalThirtyTwo(block + w * 64 + 32, found, 32);
+    for (int c = 0; c < AllClasses; ++c) bits[c][w] = found[c];
   }
 }
 
@@ -89,44 +172,100 @@ bool hasAvx2() {
 }  // namespace
 
 void BlockBits::buildNarrowWords(const uint8_t* block, std::size_t count, std::size_t words) {
+  StartCarry carry;
   for (std::size_t w = 0; w < words; ++w) {
-    uint64_t word = 0, special = 0;
+    uint64_t word = 0, letters = 0, structural = 0;
     for (std::size_t part = 0; part < 4; ++part) {
       std::size_t at = w * 64 + part * 16;
       if (at >= count) break;
-      uint32_t partWord, partSpecial;
-      buildSixteen(block + at, partWord, partSpecial);
-      word |= static_cast<uint64_t>(partWord) << (part * 16);
-      special |= static_cast<uint64_t>(partSpecial) << (part * 16);
+      Sixteen s = buildSixteen(block + at);
+      word |= static_cast<uint64_t>(s.word) << (part * 16);
+      letters |= static_cast<uint64_t>(s.letter) << (part * 16);
+      structural |= static_cast<uint64_t>(s.structural) << (part * 16);
     }
-    wordBits_[w] = word;
-    specialBits_[w] = special;
+    bits_[WordByte][w] = word;
+    bits_[WordStart][w] = wordStarts(word, letters, carry);
+    bits_[Structural][w] = structural;
   }
 }
 
-// The bytes read past the block's end belong to no word; the words after the block are clear.
-void BlockBits::clearAfter(std::size_t count, std::size_t words) {
-  if (count % 64 != 0) wordBits_[words - 1] &= (uint64_t{1} << (count % 64)) - 1;
-  for (std::size_t w = words; w < Words; ++w) wordBits_[w] = specialBits_[w] = 0;
+// The bytes read past the block's end are of no class; the words after the block are clear.
+void BlockBits::clearAfter(std::size_t count, std::size_t words, int classes) {
+  for (int c = 0; c < classes; ++c) {
+    if (count % 64 != 0) bits_[c][words - 1] &= (uint64_t{1} << (count % 64)) - 1;
+    for (std::size_t w = words; w < Words; ++w) bits_[c][w] = 0;
+  }
 }
 
 void BlockBits::build(const uint8_t* block, std::size_t count) {
   std::size_t words = (count + 63) / 64;
 #if defined(__x86_64__)
   if (hasAvx2()) {
-    buildWideWords(block, count, words, wordBits_, specialBits_);
-    clearAfter(count, words);
+    buildWideWords(block, words, bits_);
+    clearAfter(count, words, ClassCount);
     return;
   }
 #endif
   buildNarrowWords(block, count, words);
-  clearAfter(count, words);
+  clearAfter(count, words, ClassCount);
 }
 
 void BlockBits::buildNarrow(const uint8_t* block, std::size_t count) {
   std::size_t words = (count + 63) / 64;
   buildNarrowWords(block, count, words);
-  clearAfter(count, words);
+  clearAfter(count, words, ClassCount);
+}
+
+namespace {
+
+// Whether byte b is of a Free Pascal class, for the narrow build.
+bool ofFreePascalClass(int c, uint8_t b) {
+  const bool word = byte_classes::continuesWord(b);
+  const bool lineEnd = b == '\r' || b == '\n';
+  switch (c) {
+    case WordByte:
+      return word;
+    case FreePascalCode:
+      return word || b == '$' || b == '%' || b == '&' || b == '(' || b == '/' || b == '{' ||
+             b == '\'';
+    case FreePascalBrace:
+      return b == '{' || b == '}';
+    case FreePascalParen:
+      return b == '(' || b == '*' || b == ')';
+    case FreePascalLine:
+      return lineEnd;
+    case FreePascalQuoted:
+      return lineEnd || b == '\'';
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void BlockBits::buildFreePascalNarrow(const uint8_t* block, std::size_t count) {
+  std::size_t words = (count + 63) / 64;
+  for (int c = 0; c < AllClasses; ++c) {
+    for (std::size_t w = 0; w < words; ++w) {
+      uint64_t found = 0;
+      for (std::size_t i = 0; i < 64 && w * 64 + i < count; ++i)
+        found |= static_cast<uint64_t>(ofFreePascalClass(c, block[w * 64 + i])) << i;
+      bits_[c][w] = found;
+    }
+  }
+  clearAfter(count, words, AllClasses);
+}
+
+void BlockBits::buildFreePascal(const uint8_t* block, std::size_t count) {
+#if defined(__x86_64__)
+  if (hasAvx2()) {
+    std::size_t words = (count + 63) / 64;
+    buildFreePascalWide(block, words, bits_);
+    clearAfter(count, words, AllClasses);
+    return;
+  }
+#endif
+  buildFreePascalNarrow(block, count);
 }
 
 }  // namespace block_bits

@@ -8,18 +8,14 @@
 namespace free_pascal {
 namespace {
 
-// For each mode, the bytes that may change a settled state (nothing left open by the byte
-// before): any other byte is a token of its own that changes nothing.
-constexpr std::array<std::array<bool, 256>, 5> Stops = [] {
-  std::array<std::array<bool, 256>, 5> stops{};
-  for (int b = 0; b < 256; ++b)
-    stops[static_cast<int>(Mode::Code)][b] = detail::CodeClasses[b] != detail::Other;
-  for (uint8_t b : {'{', '}'}) stops[static_cast<int>(Mode::Brace)][b] = true;
-  for (uint8_t b : {'(', '*', ')'}) stops[static_cast<int>(Mode::Paren)][b] = true;
-  for (uint8_t b : {'\r', '\n'}) stops[static_cast<int>(Mode::Line)][b] = true;
-  for (uint8_t b : {'\r', '\n', '\''}) stops[static_cast<int>(Mode::Quoted)][b] = true;
-  return stops;
-}();
+// For each mode, the class of the bytes that may change a settled state (nothing left open by
+// the byte before): any other byte is a token of its own that changes nothing.
+constexpr block_bits::Class StopClasses[] = {
+    block_bits::FreePascalCode, block_bits::FreePascalBrace, block_bits::FreePascalParen,
+    block_bits::FreePascalLine, block_bits::FreePascalQuoted};
+static_assert(static_cast<int>(Mode::Code) == 0 && static_cast<int>(Mode::Brace) == 1 &&
+              static_cast<int>(Mode::Paren) == 2 && static_cast<int>(Mode::Line) == 3 &&
+              static_cast<int>(Mode::Quoted) == 4);
 
 bool settled(const State& state) {
   switch (state.mode) {
@@ -35,13 +31,14 @@ bool settled(const State& state) {
 }  // namespace
 
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
-                   std::size_t last, State& state, bool& reserved) {
-  reserved = false;
+                   std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count) {
+  count = 0;
   std::size_t at = start;
   while (at < last) {
     if (settled(state)) {
-      const std::array<bool, 256>& stops = Stops[static_cast<int>(state.mode)];
-      while (at < last && !stops[block[at + 1]]) ++at;
+      // The bytes up to the next that may change the state are tokens of their own.
+      std::size_t next = bits.first(StopClasses[static_cast<int>(state.mode)], at + 1, last + 1);
+      at = next > last ? last : next - 1;
       if (at == last) break;
     }
     if (state.mode == Mode::Code) {
@@ -62,14 +59,12 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
         std::size_t end = bits.firstNonWord(at + 1);
         // A word that may go on in the next block, or a long one, is the scanner's own.
         if (end > last || end - wordStart > String255::capacity) break;
-        if (state.mark != Mark::EscapedWord &&
-            reserved_words::isReserved(Dialect::FreePascal, block + wordStart, end - wordStart)) {
-          if (wordStart > start) break;  // the plain bytes before it come first
-          reserved = true;
-          state.mark = Mark::Word;
-          step(state, block[end]);
-          return end;
-        }
+        // Every word is written down; only a reserved one keeps its entry.
+        spans[count] = {static_cast<uint16_t>(wordStart - start),
+                        static_cast<uint16_t>(end - wordStart)};
+        count +=
+            state.mark != Mark::EscapedWord &&
+            reserved_words::isReserved(Dialect::FreePascal, block + wordStart, end - wordStart);
         state.mark = Mark::Word;
         step(state, block[end]);
         at = end;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "devices/output_device.h"
 #include "engine/block_bits.h"
 #include "engine/byte_classes.h"
 
@@ -271,12 +272,13 @@ inline bool inComment(const State& state) {
 }
 
 // Gathers the tokens of block[start .. last - 1], from the current byte block[start] (the
-// state after it in `state`), as the scanner would hand them on one by one: a stretch of plain
-// tokens, or one reserved word (then `reserved` is set). It stops before a word that may go on
-// past `last` or is longer than 255 bytes, and before a reserved word that follows plain
-// tokens. Returns the index of the byte the next token begins with, `state` the state after
-// it; start when it gathered nothing. The block's word bits must be built.
+// state after it in `state`), as the scanner would hand them on one by one: a stretch of
+// tokens, with the reserved words among them as `count` spans from start (`spans` has room for
+// one entry more than there may be words of two bytes and a byte after them). It stops before
+// a word that may go on past `last` or is longer than 255 bytes. Returns the index of the byte
+// the next token begins with, `state` the state after it; start when it gathered nothing. The
+// block's word bits must be built.
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
-                   std::size_t last, State& state, bool& reserved);
+                   std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count);
 
 }  // namespace free_pascal

@@ -85,16 +85,20 @@ uint8_t listSource(Scanner& scanner, OutputDevice& device) {
   scanner.clearLexicalState();
   device.emphasisOff();
   scanner.fetchChar();
-  // Consecutive plain tokens go out as one piece: the device receives the same bytes and the
-  // same requests as token by token, in fewer output statements.
+  // Consecutive tokens go out as one piece, their reserved words marked in it: the device
+  // receives the same bytes and the same requests as token by token, in fewer output statements.
   for (;;) {
     scanner.nextPiece();
     if (scanner.readError() != 0) return scanner.readError();
     TokenClass pieceClass = scanner.tokenClass();
     if (pieceClass == TokenClass::EndOfSource) break;
-    if (pieceClass == TokenClass::Reserved) device.emphasisOn();
-    device.write(scanner.pieceText());
-    if (pieceClass == TokenClass::Reserved) device.emphasisOff();
+    if (pieceClass == TokenClass::Reserved) {
+      device.writeEmphasised(scanner.pieceText());
+    } else if (scanner.pieceSpanCount() != 0) {
+      device.writeMarked(scanner.pieceText(), scanner.pieceSpans(), scanner.pieceSpanCount());
+    } else {
+      device.write(scanner.pieceText());
+    }
   }
   return 0;
 }

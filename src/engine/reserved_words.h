@@ -1,62 +1,47 @@
-// The reserved words of each dialect and their exact look-up: a word is compared only with the
-// few entries of its length and first letter, each as two 64-bit loads.
+// The reserved words of each dialect and their exact look-up, through a perfect hash of each set
+// (see reserved_hash.h): one multiply and one comparison, without a branch.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
+#include <string_view>
 
-#include "engine/byte_classes.h"
 #include "engine/dialect.h"
+#include "engine/reserved_hash.h"
 
 namespace reserved_words {
 
-constexpr std::size_t LongestWord = 14;
+constexpr std::size_t LongestWord = reserved_hash::LongestWord;
 
 namespace detail {
-constexpr std::size_t MostWords = 72;
-// Each word's bytes packed into two little-endian words, zero beyond its length.
-struct PackedWord {
-  uint64_t low, high;
-};
 
-static_assert(std::endian::native == std::endian::little, "words are packed little-endian");
+// Turbo Pascal's words first; Free Pascal reserves these and, in its objfpc mode, the rest.
+inline constexpr std::string_view AllWords[] = {
+    "ABSOLUTE", "AND", "ARRAY", "BEGIN", "CASE", "CONST", "CONSTRUCTOR", "DESTRUCTOR", "DO",
+    "DOWNTO", "ELSE", "END", "EXTERNAL", "FILE", "FOR", "FUNCTION", "IF", "IMPLEMENTATION", "IN",
+    "INLINE", "INTERFACE", "INTERRUPT", "LABEL", "MOD", "NIL", "NOT", "OBJECT", "OF", "OR",
+    "PACKED", "PROCEDURE", "PROGRAM", "RECORD", "REPEAT", "SET", "SHL", "SHR", "STRING", "THEN",
+    "TO", "TYPE", "UNIT", "UNTIL", "USES", "VAR", "VIRTUAL", "WHILE", "WITH", "XOR",
+    // Free Pascal's additions.
+    "AS", "ASM", "BITPACKED", "CLASS", "CPPCLASS", "DISPINTERFACE", "DIV", "EXCEPT", "EXPORTS",
+    "FINALIZATION", "FINALLY", "GOTO", "INHERITED", "INITIALIZATION", "IS", "LIBRARY", "OPERATOR",
+    "OTHERWISE", "PROPERTY", "RAISE", "RESOURCESTRING", "THREADVAR", "TRY"};
 
-// A dialect's table grouped by length and first letter: the group of (length, letter) is
-// words[first[length][letter] .. first[length][letter + 1] - 1].
-struct WordSet {
-  uint8_t first[LongestWord + 1][27]{};
-  PackedWord words[MostWords]{};
-};
+constexpr std::size_t TurboPascalCount = 49;
+constexpr std::size_t FreePascalCount = std::size(AllWords);
+static_assert(FreePascalCount == 72);
 
-extern const WordSet Sets[2];
-// Clearing bit 5 makes a-z capital and leaves the other bytes of a word (digits, "_") outside
-// A-Z, so a masked word equals a packed entry exactly when its upper-case form is that entry.
-constexpr uint64_t CapitalMask = 0xDFDF'DFDF'DFDF'DFDFull;
+// Indexed by the dialect's being Free Pascal.
+inline constexpr reserved_hash::WordSet Sets[2] = {{AllWords, TurboPascalCount},
+                                                   {AllWords, FreePascalCount}};
 
 }  // namespace detail
 
 // True when the upper-case form of bytes[0 .. length - 1] is a reserved word of the dialect.
 // `bytes` must have 16 readable bytes.
 inline bool isReserved(Dialect dialect, const uint8_t* bytes, std::size_t length) {
-  if (length < 2 || length > LongestWord) return false;
-  uint8_t initial = byte_classes::UpperForm[bytes[0]];
-  if (initial < 'A' || initial > 'Z') return false;
-  const detail::WordSet& set = detail::Sets[dialect == Dialect::FreePascal];
-  int letter = initial - 'A';
-  int first = set.first[length][letter], end = set.first[length][letter + 1];
-  if (first == end) return false;
-  uint64_t low, high;
-  std::memcpy(&low, bytes, 8);
-  std::memcpy(&high, bytes + 8, 8);
-  low &= detail::CapitalMask & (length >= 8 ? ~0ull : (1ull << (8 * length)) - 1);
-  high &= detail::CapitalMask & (length <= 8 ? 0ull : (1ull << (8 * (length - 8))) - 1);
-  for (int m = first; m < end; ++m) {
-    const detail::PackedWord& word = set.words[m];
-    if (word.low == low && word.high == high) return true;
-  }
-  return false;
+  return detail::Sets[dialect == Dialect::FreePascal].contains(bytes, length);
 }
 
 }  // namespace reserved_words

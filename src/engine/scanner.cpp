@@ -16,12 +16,6 @@ inline bool isReservedWord(Dialect rules, const uint8_t* bytes, std::size_t leng
   return reserved_words::isReserved(rules, bytes, length);
 }
 
-// The lexical state after a byte that follows code.
-void enterFromCode(uint8_t byte, bool& comment, bool& string) {
-  if (byte == '{') comment = true;
-  if (byte == '\'') string = true;
-}
-
 }  // namespace
 
 // The next block into the buffer; false when the file has ended or the read failed.
@@ -56,7 +50,7 @@ inline void Scanner::fetch() {
       return;
     }
     bufferPos_ = 1;
-    bits_.build(buffer_, bufferCount_);
+    buildBits();
   }
   currentChar_ = buffer_[bufferPos_ - 1];
   if (rules_ == Dialect::FreePascal) {
@@ -130,66 +124,110 @@ void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
   stringOpen_ = string;
 }
 
-// Gathers, from the current byte on, the bytes of consecutive plain tokens that lie wholly in the
-// current block, or takes one reserved word. It stops at the block's last byte, which only
-// nextToken hands on, so that the next block is read exactly when nextToken would read it.
-// Returns false when it gathered nothing: the next token is then left to nextToken.
-// The same under the Free Pascal rules.
+// What gatherInBlock gathers, under the Free Pascal rules.
 bool Scanner::gatherFreePascal(std::size_t start, std::size_t last) {
-  bool reserved;
-  std::size_t at = free_pascal::gather(buffer_, bits_, start, last, freePascal_, reserved);
+  std::size_t spans;
+  std::size_t at = free_pascal::gather(buffer_, bits_, start, last, freePascal_, spans_, spans);
   if (at == start) return false;
   piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), at - start);
-  latestClass_ = reserved ? TokenClass::Reserved : TokenClass::Plain;
+  spanCount_ = spans;
+  latestClass_ = TokenClass::Plain;
   becomeCurrent(at, false, false);
   return true;
 }
 
+// Gathers, from the current byte on, the bytes of the tokens that lie wholly in the current
+// block, with the reserved words among them as spans. It stops at the block's last byte, which
+// only nextToken hands on, so that the next block is read exactly when nextToken would read it,
+// and before a word that reaches that byte. Returns false when it gathered nothing: the next
+// token is then left to nextToken.
 bool Scanner::gatherInBlock() {
+  using block_bits::Structural;
   const std::size_t last = bufferCount_ - 1u;  // the block's last byte
   const std::size_t start = bufferPos_ - 2u;   // the current byte
   if (rules_ == Dialect::FreePascal) return gatherFreePascal(start, last);
-  std::size_t at = start;
+  const uint64_t* wordStarts = bits_.bits(block_bits::WordStart);
+  std::size_t spans = 0;
+  std::size_t stop = last;
+  // A word that takes the last byte may go on in the next block: it is nextToken's.
+  const std::size_t tailWord = bits_.lastWordStart(bufferCount_);
+  // The current byte has been fetched: the state is the one after it. Unless it begins a word,
+  // it is a token of its own, and gathering goes on after it. `at`: the first byte not yet
+  // gathered; `comment` and `string`: the state before it.
   bool comment = commentOpen_, string = stringOpen_;
-  while (at < last) {
-    std::size_t next;
-    if (comment || string) {
-      // Every byte up to the one that closes is a token of its own and changes nothing.
-      const uint8_t closer = comment ? '}' : '\'';
-      const void* found = std::memchr(buffer_ + at + 1, closer, last - at);
-      if (found == nullptr) {
-        at = last;
-        break;
-      }
-      next = static_cast<const uint8_t*>(found) - buffer_;
-      comment = string = false;
-    } else if (startsWord(buffer_[at])) {
-      std::size_t end = bits_.firstNonWord(at + 1);
-      // A word that may go on in the next block, or a long one, is nextToken's.
-      if (end > last || end - at > String255::capacity) break;
-      if (isReservedWord(Dialect::TurboPascal, buffer_ + at, end - at)) {
-        if (at > start) break;  // the plain bytes before it come first
-        piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + at), end - at);
-        latestClass_ = TokenClass::Reserved;
-        enterFromCode(buffer_[end], comment, string);
-        becomeCurrent(end, comment, string);
-        return true;
-      }
-      // The bytes after the word up to the next special one are single bytes of code.
-      next = bits_.firstSpecial(end, last);
-      enterFromCode(buffer_[next], comment, string);
-    } else {
-      // A single byte of code, and the bytes after it that begin nothing either.
-      next = bits_.firstSpecial(at + 1, last);
-      enterFromCode(buffer_[next], comment, string);
+  std::size_t at = !comment && !string && startsWord(buffer_[start]) ? start : start + 1;
+  for (;;) {
+    // Every byte up to the one that closes is a token of its own and changes nothing.
+    while (comment || string) {
+      std::size_t mark = bits_.first(Structural, at, last);
+      if (mark == last) goto lastByte;  // still open before the last byte
+      at = mark + 1;
+      if (buffer_[mark] == (comment ? '}' : '\'')) comment = string = false;
     }
-    at = next;
+    // Code up to the next byte that opens a comment or a string ("}" changes nothing here):
+    // its words, each tested and written down, only a reserved one keeping its place, and the
+    // single bytes between them.
+    std::size_t codeEnd = bits_.first(Structural, at, last);
+    while (codeEnd < last && buffer_[codeEnd] == '}')
+      codeEnd = bits_.first(Structural, codeEnd + 1, last);
+    const std::size_t wordsEnd = tailWord >= at && tailWord < codeEnd ? tailWord : codeEnd;
+    std::size_t w = at / 64;
+    uint64_t starts = wordStarts[w] & (~uint64_t{0} << (at % 64));
+    for (;;) {
+      while (starts == 0) {
+        if (++w * 64 >= wordsEnd) goto codeDone;
+        starts = wordStarts[w];
+      }
+      const std::size_t word = w * 64 + static_cast<std::size_t>(std::countr_zero(starts));
+      if (word >= wordsEnd) break;
+      starts &= starts - 1;
+      // Only a word of at most 14 bytes can be reserved, so its length is read from the bits
+      // of its next 55 bytes; only a reserved word keeps its entry.
+      const std::size_t length = 1 + bits_.wordBytesFrom(word + 1);
+      spans_[spans] = {static_cast<uint16_t>(word - start), static_cast<uint16_t>(length)};
+      spans += isReservedWord(Dialect::TurboPascal, buffer_ + word, length);
+    }
+  codeDone:
+    if (wordsEnd != codeEnd) {
+      stop = tailWord;
+      goto gathered;
+    }
+    if (codeEnd == last) break;
+    comment = buffer_[codeEnd] == '{';
+    string = !comment;
+    at = codeEnd + 1;
   }
-  if (at == start) return false;
-  piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), at - start);
+lastByte:
+  // The last byte's state is the one after it, as fetching it leaves it.
+  if (!comment && buffer_[last] == '\'') {
+    string = !string;
+  } else if (!string && (buffer_[last] == '{' || buffer_[last] == '}')) {
+    comment = buffer_[last] == '{';
+  }
+gathered:
+  if (stop == start) return false;
+  piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), stop - start);
+  spanCount_ = spans;
   latestClass_ = TokenClass::Plain;
-  becomeCurrent(at, comment, string);
+  // A word's first letter leaves the state as it was: code.
+  becomeCurrent(stop, stop == last && comment, stop == last && string);
   return true;
+}
+
+// The bits of the block in the buffer, of the classes the file's rules look for.
+void Scanner::buildBits() {
+  if (rules_ == Dialect::FreePascal) {
+    bits_.buildFreePascal(buffer_, bufferCount_);
+  } else {
+    bits_.build(buffer_, bufferCount_);
+  }
+}
+
+void Scanner::setDialect(Dialect dialect) {
+  const bool changed = dialect != rules_;
+  rules_ = dialect;
+  // A block read ahead to choose the rules has its bits built anew for other rules.
+  if (changed && !ended_ && bufferPos_ != 0) buildBits();
 }
 
 void Scanner::startFile(bool endedAlready) {
@@ -210,7 +248,7 @@ bool Scanner::lookForModeDirective() {
     return false;
   }
   bufferPos_ = 1;
-  bits_.build(buffer_, bufferCount_);
+  buildBits();
   uint8_t look[dialect::ModeLookLength];
   std::size_t count = bufferCount_;
   std::memcpy(look, buffer_, count);
@@ -262,4 +300,5 @@ void Scanner::nextPiece() {
   if (!ended_ && !wordGoesOn_ && bufferPos_ != 0 && gatherInBlock()) return;
   nextToken();
   piece_ = text_.view();
+  spanCount_ = 0;
 }

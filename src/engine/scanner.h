@@ -3,9 +3,11 @@
 // run, one file after another.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "devices/output_device.h"
 #include "engine/block_bits.h"
 #include "engine/dialect.h"
 #include "engine/free_pascal_rules.h"
@@ -22,7 +24,7 @@ class Scanner {
   // Ready for a newly opened sourceFile: bufferPos := 0, sourceEnded := the given value.
   // The file is scanned by the Turbo Pascal rules unless setDialect chooses others.
   void startFile(bool endedAlready);
-  void setDialect(Dialect dialect) { rules_ = dialect; }
+  void setDialect(Dialect dialect);
   Dialect dialect() const { return rules_; }
   // Before the first fetch of a file: reads its first blocks, up to dialect::ModeLookLength
   // bytes, ahead and tells whether they hold a mode directive. The bytes are handed on as usual,
@@ -35,13 +37,16 @@ class Scanner {
   // bytes loses nothing: it comes as Plain tokens of at most 255 bytes each, never Reserved.
   void nextToken();
 
-  // The listing's way through a file: each piece is either a run of consecutive Plain tokens
-  // joined (tokenClass Plain), one Reserved token, or EndOfSource. Writing the pieces one after
-  // another, each Reserved one between emphasis requests, gives exactly what writing every token
-  // of nextToken gives, with the same block reads at the same points, in fewer output statements.
-  // pieceText stays valid until the next call.
+  // The listing's way through a file: each piece is either a run of consecutive tokens joined
+  // (tokenClass Plain), the reserved words among them given as spans, or one Reserved token, or
+  // EndOfSource. Writing the pieces one after another, each span and each Reserved piece
+  // between emphasis requests, gives exactly what writing every token of nextToken gives, with
+  // the same block reads at the same points, in fewer output statements. pieceText and
+  // pieceSpans stay valid until the next call; a span of a short word has 16 readable bytes.
   void nextPiece();
   std::string_view pieceText() const { return piece_; }
+  const EmphasisedSpan* pieceSpans() const { return spans_; }
+  std::size_t pieceSpanCount() const { return spanCount_; }
 
   const String255& tokenText() const { return text_; }
   TokenClass tokenClass() const { return latestClass_; }
@@ -60,6 +65,7 @@ class Scanner {
  private:
   void fetch();
   bool readNextBlock();
+  void buildBits();
   void collectWord();
   void continueWord();
   void classifyWord();
@@ -69,9 +75,10 @@ class Scanner {
   bool gatherFreePascal(std::size_t start, std::size_t last);
 
   dos::ByteFile file_;
-  // Room after the block, so that a word near its end can be read 16 bytes at a time.
-  static_assert(SourceBlockSize == block_bits::MaxBlock);
-  uint8_t buffer_[SourceBlockSize + 16] = {};
+  // Room after the block for the bits' whole 64-byte words, and so that a word near its end can
+  // be read 16 bytes at a time.
+  static_assert(SourceBlockSize == block_bits::MaxBlock && block_bits::Overrun >= 16);
+  uint8_t buffer_[SourceBlockSize + block_bits::Overrun] = {};
   block_bits::BlockBits bits_;
   uint16_t bufferPos_ = 0;  // 1-based index of the next byte; 0: the block is used up
   uint16_t bufferCount_ = 0;
@@ -84,8 +91,12 @@ class Scanner {
   TokenClass latestClass_ = TokenClass::EndOfSource;
   // The latest token holds 255 bytes of a word that goes on: the next token is its next piece.
   bool wordGoesOn_ = false;
-  // The latest piece (nextPiece): a stretch of the buffer, or the token text.
+  // The latest piece (nextPiece): a stretch of the buffer, or the token text, and the reserved
+  // words in it. Each is a word of at least two bytes with a byte after it: a block has room
+  // for SourceBlockSize / 3 + 1 of them, and one more entry is written and dropped.
   std::string_view piece_;
+  EmphasisedSpan spans_[SourceBlockSize / 3 + 2];
+  std::size_t spanCount_ = 0;
   // The rules the file is scanned by; under Free Pascal's, their state after currentChar.
   Dialect rules_ = Dialect::TurboPascal;
   free_pascal::State freePascal_;

@@ -85,12 +85,25 @@ Written listingOf(const std::string& path, bool inPieces, Dialect dialect = Dial
     std::string_view text = inPieces ? scanner.pieceText() : scanner.tokenText().view();
     EXPECT_FALSE(text.empty());
     total += text.size();
-    if (scanner.tokenClass() == TokenClass::Plain && !written.items.empty() &&
-        written.items.back().tokenClass == TokenClass::Plain) {
-      written.items.back().text += text;
-    } else {
-      written.items.push_back({std::string(text), scanner.tokenClass()});
+    auto add = [&](std::string_view part, TokenClass partClass) {
+      if (part.empty()) return;
+      if (partClass == TokenClass::Plain && !written.items.empty() &&
+          written.items.back().tokenClass == TokenClass::Plain) {
+        written.items.back().text += part;
+      } else {
+        written.items.push_back({std::string(part), partClass});
+      }
+    };
+    // A piece's spans are its reserved words.
+    std::size_t at = 0;
+    for (std::size_t i = 0; inPieces && i < scanner.pieceSpanCount(); ++i) {
+      const EmphasisedSpan& span = scanner.pieceSpans()[i];
+      EXPECT_GE(span.offset, at);
+      add(text.substr(at, span.offset - at), TokenClass::Plain);
+      add(text.substr(span.offset, span.length), TokenClass::Reserved);
+      at = span.offset + span.length;
     }
+    add(text.substr(at), scanner.tokenClass());
   }
   dos::closeByteFile(file);
   return written;

@@ -11,7 +11,7 @@ namespace platform {
 
 class ScreenOutput {
  public:
-  static constexpr std::size_t Capacity = 32 * 1024;
+  static constexpr std::size_t Capacity = 128 * 1024;
 
   virtual ~ScreenOutput() = default;
 
