@@ -126,37 +126,42 @@ __attribute__((target("avx2"))) inline __m256i equal(__m256i bytes, char byte) {
   return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte));
 }
 
-// The word bytes and the Free Pascal classes of 32 bytes, one word of bits each.
-__attribute__((target("avx2"))) inline void buildFreePascalThirtyTwo(const uint8_t* bytes,
-                                                                     uint64_t (&found)[AllClasses],
-                                                                     unsigned shift) {
+// The word bytes and the Free Pascal classes of 32 bytes, one mask of 32 bits each.
+struct FreePascalThirtyTwo {
+  uint64_t word, code, brace, paren, line, quoted;
+};
+
+__attribute__((target("avx2"))) inline FreePascalThirtyTwo buildFreePascalThirtyTwo(
+    const uint8_t* bytes) {
   __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
   __m256i word = _mm256_or_si256(letter, _mm256_or_si256(inRangeWide(b, '0', 10), equal(b, '_')));
   __m256i quote = equal(b, '\'');
-  __m256i brace = _mm256_or_si256(equal(b, '{'), equal(b, '}'));
-  __m256i open = equal(b, '(');
+  __m256i openBrace = equal(b, '{');
   __m256i lineEnd = _mm256_or_si256(equal(b, '\r'), equal(b, '\n'));
-  __m256i code = _mm256_or_si256(
-      _mm256_or_si256(word, _mm256_or_si256(equal(b, '$'), equal(b, '%'))),
-      _mm256_or_si256(_mm256_or_si256(equal(b, '&'), open),
-                      _mm256_or_si256(_mm256_or_si256(equal(b, '/'), equal(b, '{')), quote)));
-  found[WordByte] |= bitsOf(word) << shift;
-  found[FreePascalCode] |= bitsOf(code) << shift;
-  found[FreePascalBrace] |= bitsOf(brace) << shift;
-  found[FreePascalParen] |=
-      bitsOf(_mm256_or_si256(open, _mm256_or_si256(equal(b, '*'), equal(b, ')')))) << shift;
-  found[FreePascalLine] |= bitsOf(lineEnd) << shift;
-  found[FreePascalQuoted] |= bitsOf(_mm256_or_si256(lineEnd, quote)) << shift;
+  // "$", "%", "&", the quote and "(" are the five bytes from 0x24 on.
+  __m256i code = _mm256_or_si256(_mm256_or_si256(word, inRangeWide(b, '$', 5)),
+                                 _mm256_or_si256(equal(b, '/'), openBrace));
+  // "(", ")" and "*" are the three bytes from 0x28 on.
+  return {bitsOf(word),
+          bitsOf(code),
+          bitsOf(_mm256_or_si256(openBrace, equal(b, '}'))),
+          bitsOf(inRangeWide(b, '(', 3)),
+          bitsOf(lineEnd),
+          bitsOf(_mm256_or_si256(lineEnd, quote))};
 }
 
 __attribute__((target("avx2"))) void buildFreePascalWide(const uint8_t* block, std::size_t words,
                                                          uint64_t (*bits)[Words]) {
   for (std::size_t w = 0; w < words; ++w) {
-    uint64_t found[AllClasses] = {};
-    buildFreePascalThirtyTwo(block + w * 64, found, 0);
-    buildFreePascalThirtyTwo(block + w * 64 + 32, found, 32);
-    for (int c = 0; c < AllClasses; ++c) bits[c][w] = found[c];
+    FreePascalThirtyTwo low = buildFreePascalThirtyTwo(block + w * 64);
+    FreePascalThirtyTwo high = buildFreePascalThirtyTwo(block + w * 64 + 32);
+    bits[WordByte][w] = low.word | high.word << 32;
+    bits[FreePascalCode][w] = low.code | high.code << 32;
+    bits[FreePascalBrace][w] = low.brace | high.brace << 32;
+    bits[FreePascalParen][w] = low.paren | high.paren << 32;
+    bits[FreePascalLine][w] = low.line | high.line << 32;
+    bits[FreePascalQuoted][w] = low.quoted | high.quoted << 32;
   }
 }
 

@@ -38,8 +38,16 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
     if (settled(state)) {
       // The bytes up to the next that may change the state are tokens of their own.
       std::size_t next = bits.first(StopClasses[static_cast<int>(state.mode)], at + 1, last + 1);
-      at = next > last ? last : next - 1;
-      if (at == last) break;
+      if (next > last) {
+        at = last;
+        break;
+      }
+      at = next - 1;
+      if (state.mode == Mode::Code && detail::CodeClasses[block[next]] == detail::WordStart) {
+        // The commonest stop in code: the first byte of a word.
+        state.mark = Mark::Word;
+        at = next;
+      }
     }
     if (state.mode == Mode::Code) {
       std::size_t wordStart = at;
@@ -65,8 +73,13 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
         count +=
             state.mark != Mark::EscapedWord &&
             reserved_words::isReserved(Dialect::FreePascal, block + wordStart, end - wordStart);
-        state.mark = Mark::Word;
-        step(state, block[end]);
+        // A byte after it that is no stop in code begins nothing: the state is settled.
+        if (bits.bits(block_bits::FreePascalCode)[end / 64] >> (end % 64) & 1) {
+          state.mark = Mark::Word;
+          step(state, block[end]);
+        } else {
+          state.mark = Mark::None;
+        }
         at = end;
         continue;
       }
