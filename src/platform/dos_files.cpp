@@ -89,8 +89,7 @@ uint8_t openLinuxFile(const std::string& path, uint8_t mode, int& descriptor) {
       return 5;
     }
   }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // O_NONBLOCK stays set: it changes nothing for the reads of a regular file.
   descriptor = fd;
   return 0;
 }
