@@ -18,11 +18,12 @@ inline bool isReservedWord(Dialect rules, const uint8_t* bytes, std::size_t leng
 
 }  // namespace
 
-// The next block into the buffer; false when the file has ended or the read failed.
-bool Scanner::readNextBlock() {
+// The next block, where it lies in the file's read-ahead unless it is copied into the buffer;
+// false when the file has ended or the read failed.
+bool Scanner::readNextBlock(bool inPlace) {
   if (ahead_ == Ahead::Held) {
     ahead_ = Ahead::Nothing;
-    std::memcpy(buffer_, aheadBuffer_, aheadCount_);
+    block_ = aheadBuffer_;
     bufferCount_ = aheadCount_;
     return true;
   }
@@ -32,7 +33,12 @@ bool Scanner::readNextBlock() {
     return false;
   }
   if (dos::atEndOfFile(file_)) return false;
-  dos::readBlock(file_, buffer_, SourceBlockSize, bufferCount_);
+  if (inPlace) {
+    block_ = dos::readBlockInPlace(file_, buffer_, SourceBlockSize, bufferCount_);
+  } else {
+    dos::readBlock(file_, buffer_, SourceBlockSize, bufferCount_);
+    block_ = buffer_;
+  }
   if (uint8_t code = dos::ioResult(); code != 0) {
     readError_ = code;
     return false;
@@ -52,7 +58,7 @@ inline void Scanner::fetch() {
     bufferPos_ = 1;
     buildBits();
   }
-  currentChar_ = buffer_[bufferPos_ - 1];
+  currentChar_ = block_[bufferPos_ - 1];
   if (rules_ == Dialect::FreePascal) {
     free_pascal::step(freePascal_, currentChar_);
   } else {
@@ -117,7 +123,7 @@ bool Scanner::nextFreePascalWord() {
 
 // Makes buffer[at] the current byte, as fetching it would, with the lexical state after it.
 void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
-  currentChar_ = buffer_[at];
+  currentChar_ = block_[at];
   bufferPos_ = at + 1 == bufferCount_ ? 0 : static_cast<uint16_t>(at + 2);
   if (rules_ == Dialect::FreePascal) return;  // free_pascal::gather has moved their state
   commentOpen_ = comment;
@@ -127,9 +133,9 @@ void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
 // What gatherInBlock gathers, under the Free Pascal rules.
 bool Scanner::gatherFreePascal(std::size_t start, std::size_t last) {
   std::size_t spans;
-  std::size_t at = free_pascal::gather(buffer_, bits_, start, last, freePascal_, spans_, spans);
+  std::size_t at = free_pascal::gather(block_, bits_, start, last, freePascal_, spans_, spans);
   if (at == start) return false;
-  piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), at - start);
+  piece_ = std::string_view(reinterpret_cast<const char*>(block_ + start), at - start);
   spanCount_ = spans;
   latestClass_ = TokenClass::Plain;
   becomeCurrent(at, false, false);
@@ -155,20 +161,20 @@ bool Scanner::gatherInBlock() {
   // it is a token of its own, and gathering goes on after it. `at`: the first byte not yet
   // gathered; `comment` and `string`: the state before it.
   bool comment = commentOpen_, string = stringOpen_;
-  std::size_t at = !comment && !string && startsWord(buffer_[start]) ? start : start + 1;
+  std::size_t at = !comment && !string && startsWord(block_[start]) ? start : start + 1;
   for (;;) {
     // Every byte up to the one that closes is a token of its own and changes nothing.
     while (comment || string) {
       std::size_t mark = bits_.first(Structural, at, last);
       if (mark == last) goto lastByte;  // still open before the last byte
       at = mark + 1;
-      if (buffer_[mark] == (comment ? '}' : '\'')) comment = string = false;
+      if (block_[mark] == (comment ? '}' : '\'')) comment = string = false;
     }
     // Code up to the next byte that opens a comment or a string ("}" changes nothing here):
     // its words, each tested and written down, only a reserved one keeping its place, and the
     // single bytes between them.
     std::size_t codeEnd = bits_.first(Structural, at, last);
-    while (codeEnd < last && buffer_[codeEnd] == '}')
+    while (codeEnd < last && block_[codeEnd] == '}')
       codeEnd = bits_.first(Structural, codeEnd + 1, last);
     const std::size_t wordsEnd = tailWord >= at && tailWord < codeEnd ? tailWord : codeEnd;
     std::size_t w = at / 64;
@@ -185,7 +191,7 @@ bool Scanner::gatherInBlock() {
       // of its next 55 bytes; only a reserved word keeps its entry.
       const std::size_t length = 1 + bits_.wordBytesFrom(word + 1);
       spans_[spans] = {static_cast<uint16_t>(word - start), static_cast<uint16_t>(length)};
-      spans += isReservedWord(Dialect::TurboPascal, buffer_ + word, length);
+      spans += isReservedWord(Dialect::TurboPascal, block_ + word, length);
     }
   codeDone:
     if (wordsEnd != codeEnd) {
@@ -193,20 +199,20 @@ bool Scanner::gatherInBlock() {
       goto gathered;
     }
     if (codeEnd == last) break;
-    comment = buffer_[codeEnd] == '{';
+    comment = block_[codeEnd] == '{';
     string = !comment;
     at = codeEnd + 1;
   }
 lastByte:
   // The last byte's state is the one after it, as fetching it leaves it.
-  if (!comment && buffer_[last] == '\'') {
+  if (!comment && block_[last] == '\'') {
     string = !string;
-  } else if (!string && (buffer_[last] == '{' || buffer_[last] == '}')) {
-    comment = buffer_[last] == '{';
+  } else if (!string && (block_[last] == '{' || block_[last] == '}')) {
+    comment = block_[last] == '{';
   }
 gathered:
   if (stop == start) return false;
-  piece_ = std::string_view(reinterpret_cast<const char*>(buffer_ + start), stop - start);
+  piece_ = std::string_view(reinterpret_cast<const char*>(block_ + start), stop - start);
   spanCount_ = spans;
   latestClass_ = TokenClass::Plain;
   // A word's first letter leaves the state as it was: code.
@@ -217,9 +223,9 @@ gathered:
 // The bits of the block in the buffer, of the classes the file's rules look for.
 void Scanner::buildBits() {
   if (rules_ == Dialect::FreePascal) {
-    bits_.buildFreePascal(buffer_, bufferCount_);
+    bits_.buildFreePascal(block_, bufferCount_);
   } else {
-    bits_.build(buffer_, bufferCount_);
+    bits_.build(block_, bufferCount_);
   }
 }
 
@@ -243,7 +249,8 @@ bool Scanner::lookForModeDirective() {
   // The first block is read as the first fetch would read it, and the second after it; their
   // bytes are then handed on as if read when needed.
   if (ended_ || bufferPos_ != 0) return false;
-  if (!readNextBlock()) {
+  // Copied: reading the next block may refill the read-ahead it would lie in.
+  if (!readNextBlock(false)) {
     ended_ = true;
     return false;
   }
@@ -251,7 +258,7 @@ bool Scanner::lookForModeDirective() {
   buildBits();
   uint8_t look[dialect::ModeLookLength];
   std::size_t count = bufferCount_;
-  std::memcpy(look, buffer_, count);
+  std::memcpy(look, block_, count);
   if (bufferCount_ == SourceBlockSize && !dos::atEndOfFile(file_)) {
     dos::readBlock(file_, aheadBuffer_, SourceBlockSize, aheadCount_);
     if (uint8_t code = dos::ioResult(); code != 0) {

@@ -64,7 +64,7 @@ class Scanner {
 
  private:
   void fetch();
-  bool readNextBlock();
+  bool readNextBlock(bool inPlace = true);
   void buildBits();
   void collectWord();
   void continueWord();
@@ -77,7 +77,11 @@ class Scanner {
   dos::ByteFile file_;
   // Room after the block for the bits' whole 64-byte words, and so that a word near its end can
   // be read 16 bytes at a time.
-  static_assert(SourceBlockSize == block_bits::MaxBlock && block_bits::Overrun >= 16);
+  static_assert(SourceBlockSize == block_bits::MaxBlock && block_bits::Overrun >= 16 &&
+                dos::ByteFile::ReadAheadSlack >= block_bits::Overrun);
+  // The block being scanned: where it lies in the file's read-ahead, or a copy in buffer_ or
+  // aheadBuffer_.
+  const uint8_t* block_ = buffer_;
   uint8_t buffer_[SourceBlockSize + block_bits::Overrun] = {};
   block_bits::BlockBits bits_;
   uint16_t bufferPos_ = 0;  // 1-based index of the next byte; 0: the block is used up
@@ -105,5 +109,5 @@ class Scanner {
   enum class Ahead : uint8_t { Nothing, Held, Failed } ahead_ = Ahead::Nothing;
   uint8_t aheadError_ = 0;
   uint16_t aheadCount_ = 0;
-  uint8_t aheadBuffer_[SourceBlockSize] = {};
+  uint8_t aheadBuffer_[SourceBlockSize + block_bits::Overrun] = {};
 };

@@ -182,6 +182,24 @@ void readBlock(ByteFile& file, void* buffer, uint16_t records, uint16_t& got) {
   }
 }
 
+const uint8_t* readBlockInPlace(ByteFile& file, uint8_t* buffer, uint16_t records, uint16_t& got) {
+  if (file.descriptor >= 0 && file.recordSize != 0) {
+    // An empty read-ahead is filled first, as readBlock fills it.
+    if (file.readAheadStart == file.readAheadEnd) fillReadAhead(file);
+    const uint64_t wanted = uint64_t{records} * file.recordSize;
+    if (wanted != 0 && file.readAheadEnd - file.readAheadStart >= wanted) {
+      const uint8_t* bytes = file.readAhead + file.readAheadStart;
+      file.readAheadStart += static_cast<std::size_t>(wanted);
+      file.position += wanted;
+      got = records;
+      lastIoResult = 0;
+      return bytes;
+    }
+  }
+  readBlock(file, buffer, records, got);
+  return buffer;
+}
+
 bool atEndOfFile(ByteFile& file) {
   if (file.descriptor < 0) runtime::failIoCheck(103, runtime::CheckPlace::EndOfFileTest);
   if (file.readAheadStart < file.readAheadEnd) return false;

@@ -27,7 +27,10 @@ struct ByteFile {
   uint64_t position = 0;  // in bytes
   // Read-ahead from Linux in large chunks; the program's block reads keep their own size.
   static constexpr std::size_t ReadAheadSize = 64 * 1024;
-  uint8_t readAhead[ReadAheadSize];
+  // Bytes that may be read after a block handed out in place (readBlockInPlace), wherever it
+  // lies: a scanner may read a few whole words of 64 bytes past its end.
+  static constexpr std::size_t ReadAheadSlack = 64;
+  uint8_t readAhead[ReadAheadSize + ReadAheadSlack] = {};
   std::size_t readAheadStart = 0;
   std::size_t readAheadEnd = 0;
   int pendingError = 0;  // a Linux error met while reading ahead, reported by the next read
@@ -44,6 +47,12 @@ void openByteFile(ByteFile& file, std::string_view name);
 // partial record at the end is read too but not counted). Reading at the end is no error. The
 // outcome is read with ioResult: 100 for a read error, 103 when the file is not open.
 void readBlock(ByteFile& file, void* buffer, uint16_t records, uint16_t& got);
+// The same read, handing out the bytes where they lie in the read-ahead when it holds all that
+// is wanted, and otherwise copying them into buffer as readBlock does; returns where the bytes
+// are. Bytes in place stay there until the next read of the file or end test, and
+// ByteFile::ReadAheadSlack bytes after them may be read. The same reads of Linux happen, at the
+// same points.
+const uint8_t* readBlockInPlace(ByteFile& file, uint8_t* buffer, uint16_t records, uint16_t& got);
 // True when the position is at or beyond the end of the file. A file that is not open fails the
 // I/O check with 103; a read error met here is left for the next readBlock.
 bool atEndOfFile(ByteFile& file);

@@ -96,6 +96,61 @@ TEST_F(ByteFiles, KnowTheirEndWithoutLosingBytes) {
   dos::closeByteFile(*file);
 }
 
+// Blocks handed out in place are the blocks readBlock copies, with the same counts, positions
+// and end tests; a block that a refill of the read-ahead would split is copied instead.
+TEST_F(ByteFiles, HandOutBlocksInPlaceAsReadBlockReadsThem) {
+  std::string contents = pattern(200000);
+  root.write("big", contents);
+  for (uint16_t records : {2048, 1000, 1}) {
+    dos::ByteFile copied;
+    dos::openByteFile(*file, name("BIG"));
+    dos::openByteFile(copied, name("BIG"));
+    file->recordSize = copied.recordSize = 1;
+    std::string read;
+    std::size_t inPlace = 0, copies = 0;
+    uint8_t copy[2048];
+    for (;;) {
+      const bool ended = dos::atEndOfFile(*file);
+      ASSERT_EQ(ended, dos::atEndOfFile(copied));
+      if (ended) break;
+      uint16_t got = 0, gotCopied = 0;
+      const uint8_t* bytes = dos::readBlockInPlace(*file, buffer, records, got);
+      ASSERT_EQ(dos::ioResult(), 0);
+      dos::readBlock(copied, copy, records, gotCopied);
+      ASSERT_EQ(got, gotCopied);
+      ASSERT_EQ(file->position, copied.position);
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(bytes), got),
+                std::string(reinterpret_cast<const char*>(copy), got));
+      read.append(reinterpret_cast<const char*>(bytes), got);
+      (bytes == buffer ? copies : inPlace) += 1;
+    }
+    EXPECT_TRUE(read == contents) << records;
+    EXPECT_GT(inPlace, copies) << records;
+    dos::closeByteFile(*file);
+    dos::closeByteFile(copied);
+  }
+  // 1000 does not divide the read-ahead: the block across its end is copied.
+  dos::openByteFile(*file, name("BIG"));
+  file->recordSize = 1;
+  uint16_t got = 0;
+  for (std::size_t whole = 0; whole < dos::ByteFile::ReadAheadSize / 1000; ++whole)
+    EXPECT_NE(dos::readBlockInPlace(*file, buffer, 1000, got), buffer);
+  EXPECT_EQ(dos::readBlockInPlace(*file, buffer, 1000, got), buffer);
+  EXPECT_EQ(got, 1000);
+  EXPECT_TRUE(std::string(reinterpret_cast<char*>(buffer), 1000) == contents.substr(65000, 1000));
+  dos::closeByteFile(*file);
+
+  // Failures are readBlock's: a failed read, and a file that is not open.
+  dos::openByteFile(*file, "/proc/self/mem");
+  ASSERT_EQ(dos::ioResult(), 0);
+  EXPECT_EQ(dos::readBlockInPlace(*file, buffer, 16, got), buffer);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(dos::ioResult(), 100);
+  dos::closeByteFile(*file);
+  dos::readBlockInPlace(*file, buffer, 16, got);
+  EXPECT_EQ(dos::ioResult(), 103);
+}
+
 TEST_F(ByteFiles, GiveTheDosCodeOfAFailedOpen) {
   root.write("src/prog.pas", "x");
   root.makeDirectory("dir");
