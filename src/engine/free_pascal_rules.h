@@ -235,7 +235,7 @@ inline void parenStep(State& state, uint8_t b) {
 }  // namespace detail
 
 // The state after byte b, given the state after the byte before it.
-inline void step(State& state, uint8_t b) {
+[[gnu::always_inline]] inline void step(State& state, uint8_t b) {
   switch (state.mode) {
     case Mode::Code:
       detail::codeStep(state, b);
