@@ -30,7 +30,7 @@ struct ByteFile {
   // Bytes that may be read after a block handed out in place (readBlockInPlace), wherever it
   // lies: a scanner may read a few whole words of 64 bytes past its end.
   static constexpr std::size_t ReadAheadSlack = 64;
-  uint8_t readAhead[ReadAheadSize + ReadAheadSlack] = {};
+  uint8_t readAhead[ReadAheadSize + ReadAheadSlack];
   std::size_t readAheadStart = 0;
   std::size_t readAheadEnd = 0;
   int pendingError = 0;  // a Linux error met while reading ahead, reported by the next read
