@@ -131,24 +131,63 @@ struct FreePascalThirtyTwo {
   uint64_t word, code, brace, paren, line, quoted;
 };
 
+// The marks of the Free Pascal rules, one bit each in a byte looked up by the byte's two halves:
+// each mark is the bytes whose high half is in one set and low half in another, so a byte has
+// a mark when the entries of both halves do.
+enum FreePascalMark : uint8_t {
+  CodeMark = 0x80,   // "$", "%", "&", the quote, "(" and "/": high half 2
+  QuoteMark = 0x40,  // the quote
+  ParenMark = 0x20,  // "(", ")" and "*"
+  BraceMark = 0x10,  // "{" and "}": high half 7
+  OpenMark = 0x08,   // "{"
+  LineMark = 0x04,   // CR and LF: high half 0
+};
+
+__attribute__((target("avx2"))) inline __m256i halfTable(const uint8_t (&entries)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entries)));
+}
+
+// The bytes of 32 with the given mark bit, one bit each.
+template <uint8_t Mark>
+__attribute__((target("avx2"))) inline uint64_t marked(__m256i marks) {
+  constexpr int shift = std::countl_zero(Mark);
+  return bitsOf(shift == 0 ? marks : _mm256_slli_epi16(marks, shift));
+}
+
 __attribute__((target("avx2"))) inline FreePascalThirtyTwo buildFreePascalThirtyTwo(
     const uint8_t* bytes) {
+  static constexpr uint8_t HighHalf[16] = {
+      LineMark, 0, CodeMark | QuoteMark | ParenMark, 0, 0, 0, 0, BraceMark | OpenMark};
+  static constexpr uint8_t LowHalf[16] = {0,
+                                          0,
+                                          0,
+                                          0,
+                                          CodeMark,
+                                          CodeMark,
+                                          CodeMark,
+                                          CodeMark | QuoteMark,
+                                          CodeMark | ParenMark,
+                                          ParenMark,
+                                          ParenMark | LineMark,
+                                          BraceMark | OpenMark,
+                                          0,
+                                          BraceMark | LineMark,
+                                          0,
+                                          CodeMark};
   __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
   __m256i word = _mm256_or_si256(letter, _mm256_or_si256(inRangeWide(b, '0', 10), equal(b, '_')));
-  __m256i quote = equal(b, '\'');
-  __m256i openBrace = equal(b, '{');
-  __m256i lineEnd = _mm256_or_si256(equal(b, '\r'), equal(b, '\n'));
-  // "$", "%", "&", the quote and "(" are the five bytes from 0x24 on.
-  __m256i code = _mm256_or_si256(_mm256_or_si256(word, inRangeWide(b, '$', 5)),
-                                 _mm256_or_si256(equal(b, '/'), openBrace));
-  // "(", ")" and "*" are the three bytes from 0x28 on.
-  return {bitsOf(word),
-          bitsOf(code),
-          bitsOf(_mm256_or_si256(openBrace, equal(b, '}'))),
-          bitsOf(inRangeWide(b, '(', 3)),
-          bitsOf(lineEnd),
-          bitsOf(_mm256_or_si256(lineEnd, quote))};
+  const __m256i low = _mm256_and_si256(b, _mm256_set1_epi8(0x0f));
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(b, 4), _mm256_set1_epi8(0x0f));
+  const __m256i marks = _mm256_and_si256(_mm256_shuffle_epi8(halfTable(LowHalf), low),
+                                         _mm256_shuffle_epi8(halfTable(HighHalf), high));
+  const uint64_t wordBits = bitsOf(word), line = marked<LineMark>(marks);
+  return {wordBits,
+          wordBits | marked<CodeMark>(marks) | marked<OpenMark>(marks),
+          marked<BraceMark>(marks),
+          marked<ParenMark>(marks),
+          line,
+          line | marked<QuoteMark>(marks)};
 }
 
 __attribute__((target("avx2"))) void buildFreePascalWide(const uint8_t* block, std::size_t words,
