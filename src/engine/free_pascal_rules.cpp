@@ -55,7 +55,7 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
       if (state.mark == Mark::Exponent) {
         // The "e" after a number's digits begins a word only when a letter or "_" follows.
         State after = state;
-        step(after, block[at + 1]);
+        detail::stepInline(after, block[at + 1]);
         word = after.mark == Mark::Word;
         if (!word) {
           state = after;
@@ -76,7 +76,7 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
         // A byte after it that is no stop in code begins nothing: the state is settled.
         if (bits.bits(block_bits::FreePascalCode)[end / 64] >> (end % 64) & 1) {
           state.mark = Mark::Word;
-          step(state, block[end]);
+          detail::stepInline(state, block[end]);
         } else {
           state.mark = Mark::None;
         }
@@ -84,7 +84,7 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
         continue;
       }
     }
-    step(state, block[at + 1]);
+    detail::stepInline(state, block[at + 1]);
     ++at;
   }
   return at;

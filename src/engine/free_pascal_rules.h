@@ -234,8 +234,10 @@ inline void parenStep(State& state, uint8_t b) {
 }
 }  // namespace detail
 
-// The state after byte b, given the state after the byte before it.
-[[gnu::always_inline]] inline void step(State& state, uint8_t b) {
+namespace detail {
+// The state after byte b, given the state after the byte before it; inlined where every
+// byte's step counts.
+[[gnu::always_inline]] inline void stepInline(State& state, uint8_t b) {
   switch (state.mode) {
     case Mode::Code:
       detail::codeStep(state, b);
@@ -265,6 +267,13 @@ inline void parenStep(State& state, uint8_t b) {
       }
       return;
   }
+}
+
+}  // namespace detail
+
+// The same, left to the compiler to inline or call.
+inline void step(State& state, uint8_t b) {
+  detail::stepInline(state, b);
 }
 
 inline bool inComment(const State& state) {
