@@ -1,6 +1,6 @@
 // One rendered page as pdftoppm draws it matches the committed picture of it, within a small
 // tolerance (anti-aliasing may differ by a level or two from one poppler to the next). The
-// reference is made by tests/make-render-reference.sh.
+// reference is made by docs/make-render-picture.sh.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

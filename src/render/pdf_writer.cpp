@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "charset/utf8.h"
+
 namespace render {
 
 namespace {
@@ -37,29 +39,6 @@ StyleKey keyOf(const Glyph& g) {
 bool sameRun(const StyleKey& key, const Glyph& g) {
   if (g.codePoint == U' ') return g.width == key.width && g.height == key.height;
   return keyOf(g) == key;
-}
-
-std::size_t utf8Encode(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (cp >> 18));
-  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
 }
 
 cairo_status_t writeToFd(void* closure, const unsigned char* data, unsigned int length);
@@ -155,7 +134,7 @@ struct PdfWriter::State {
       glyphs[i].index = glyphIndex(key.face, run[i].codePoint);
       glyphs[i].x = run[i].x;
       glyphs[i].y = run[i].baseline;
-      std::size_t n = utf8Encode(run[i].codePoint, utf8 + bytes);
+      std::size_t n = utf8::encode(run[i].codePoint, utf8 + bytes);
       clusters[i].num_bytes = static_cast<int>(n);
       clusters[i].num_glyphs = 1;
       bytes += n;
