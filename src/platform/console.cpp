@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "charset/utf8.h"
 #include "platform/runtime.h"
 
@@ -16,7 +20,8 @@ constexpr uint8_t Blank = 32;
 // renderer reads a row's characters as plain text.
 // Each stored row takes Stride bytes, so that a row is blanked with a fixed number of stores.
 constexpr int Stride = 256;
-alignas(16) uint8_t characters[MaxSide * Stride];
+// Sixteen bytes more, so that a renderer may read sixteen at a time past any row's end.
+alignas(16) uint8_t characters[MaxSide * Stride + 16];
 alignas(16) uint8_t attributes[MaxSide * Stride];
 uint8_t extents[MaxSide];          // per stored row: columns at or beyond it were not drawn
 uint8_t blankAttributes[MaxSide];  // per stored row: the attribute of its undrawn blanks
@@ -172,6 +177,35 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   const uint8_t drawIn = attribute;
   const uint64_t drawInEight = Ones * drawIn;
   const uint8_t* start = p;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a mask of the ones that stop the run, then the bytes before the
+  // first of them copied at once.
+  while (stop - p >= 16) {
+    __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // 7 to 10 as the four lowest signed values after a shift, and 13 by itself.
+    __m128i shifted = _mm_sub_epi8(sixteen, _mm_set1_epi8(static_cast<char>(7 + 128)));
+    __m128i stops = _mm_or_si128(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 4)),
+                                 _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(13)));
+    int mask = _mm_movemask_epi8(stops);
+    if (Decoding) mask |= _mm_movemask_epi8(sixteen);
+    if (mask != 0) {
+      const int run = __builtin_ctz(static_cast<unsigned>(mask));
+      std::memcpy(toCharacter, p, static_cast<std::size_t>(run));
+      std::memset(toAttribute, drawIn, static_cast<std::size_t>(run));
+      p += run;
+      toCharacter += run;
+      toAttribute += run;
+      stop = p;  // the run ends here
+      break;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(toCharacter), sixteen);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(toAttribute),
+                     _mm_set1_epi8(static_cast<char>(drawIn)));
+    p += 16;
+    toCharacter += 16;
+    toAttribute += 16;
+  }
+#endif
   while (stop - p >= 8) {
     uint64_t eight;
     std::memcpy(&eight, p, 8);

@@ -83,7 +83,8 @@ Point windowMax();
 uint8_t screenColumns();
 uint8_t screenRows();
 Cell cellAt(Point where);
-// One screen row's characters and attributes, screenColumns() of each.
+// One screen row's characters and attributes, screenColumns() of each. The characters may be
+// read up to sixteen bytes beyond the last column (what is there means nothing).
 const uint8_t* rowCharacters(uint8_t row);
 const uint8_t* rowAttributes(uint8_t row);
 // Every character of the row from this column on is a blank (32) that was never drawn since the

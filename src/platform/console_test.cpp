@@ -277,55 +277,58 @@ TEST(Console, CtrlCShowsCaretCAndEndsWith255BeforeTheText) {
 
 namespace {
 
-// Every byte the console acts on, at every place in a long text, on a narrow screen: the model
-// against the plain byte-by-byte rules (plain text is copied in blocks, so the places inside a
-// block and at the right edge are where a fault would hide).
+// Every byte the console acts on, and the bytes beside them (drawn), at every place in a long
+// text: the model against the plain byte-by-byte rules. Plain text is copied in blocks, so the
+// places inside a block and at the right edge are where a fault would hide: on the narrow screen
+// the edge cuts every run, on the wide one runs are copied sixteen bytes at a time.
 TEST(Console, ControlBytesAnywhereInALongText) {
-  for (char control : {'\a', '\b', '\t', '\n', '\r'}) {
-    for (std::size_t at = 0; at < 30; ++at) {
-      std::string text = "abcdefghijklmnopqrstuvwxyz0123456789\tABCDEFGH";
-      text[at] = control;
-      // The rules, one byte at a time, on a 13 x 4 screen.
-      std::vector<std::string> expected(4, std::string(13, ' '));
-      int column = 2, row = 3;
-      for (char b : text) {
-        if (b == '\a') continue;
-        if (b == '\b') {
-          if (column > 0) --column;
-          continue;
-        }
-        if (b == '\r') {
-          column = 0;
-          continue;
-        }
-        bool feed = b == '\n';
-        if (feed) column = 0;
-        // A tab is blanks up to the next stop (every eighth column) or the right edge.
-        int count = b == '\t' ? std::min((column / 8 + 1) * 8, 13) - column : 1;
-        for (int i = 0; i < count && !feed; ++i) {
-          expected[row][column] = b == '\t' ? ' ' : b;
-          feed = ++column == 13;
+  for (int width : {13, 80})
+    for (char control : {'\a', '\b', '\t', '\n', '\r', '\x06', '\x0b', '\x0c', '\x0e'}) {
+      for (std::size_t at = 0; at < 45; ++at) {
+        std::string text = "abcdefghijklmnopqrstuvwxyz0123456789\tABCDEFGH";
+        text[at] = control;
+        // The rules, one byte at a time, on a `width` x 4 screen.
+        std::vector<std::string> expected(4, std::string(width, ' '));
+        int column = 2, row = 3;
+        for (char b : text) {
+          if (b == '\a') continue;
+          if (b == '\b') {
+            if (column > 0) --column;
+            continue;
+          }
+          if (b == '\r') {
+            column = 0;
+            continue;
+          }
+          bool feed = b == '\n';
           if (feed) column = 0;
-        }
-        if (feed) {
-          if (row == 3) {
-            expected.erase(expected.begin());
-            expected.push_back(std::string(13, ' '));
-          } else {
-            ++row;
+          // A tab is blanks up to the next stop (every eighth column) or the right edge.
+          int count = b == '\t' ? std::min((column / 8 + 1) * 8, width) - column : 1;
+          for (int i = 0; i < count && !feed; ++i) {
+            expected[row][column] = b == '\t' ? ' ' : b;
+            feed = ++column == width;
+            if (feed) column = 0;
+          }
+          if (feed) {
+            if (row == 3) {
+              expected.erase(expected.begin());
+              expected.push_back(std::string(width, ' '));
+            } else {
+              ++row;
+            }
           }
         }
+        platform::MemoryHost host;
+        host.setup = screen(uint8_t(width), 4, {2, 3});
+        platform::startUp(host);
+        console::consoleWrite(text);
+        SCOPED_TRACE(std::to_string(int(control)) + " at " + std::to_string(at) + " on " +
+                     std::to_string(width));
+        for (uint8_t r = 0; r < 4; ++r) EXPECT_EQ(rowText(r), expected[r]) << "row " << +r;
+        EXPECT_EQ(console::cursor(), (Point{uint8_t(column), uint8_t(row)}));
+        platform::shutDown();
       }
-      platform::MemoryHost host;
-      host.setup = screen(13, 4, {2, 3});
-      platform::startUp(host);
-      console::consoleWrite(text);
-      SCOPED_TRACE(std::to_string(int(control)) + " at " + std::to_string(at));
-      for (uint8_t r = 0; r < 4; ++r) EXPECT_EQ(rowText(r), expected[r]) << "row " << +r;
-      EXPECT_EQ(console::cursor(), (Point{uint8_t(column), uint8_t(row)}));
-      platform::shutDown();
     }
-  }
 }
 
 }  // namespace

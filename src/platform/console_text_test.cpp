@@ -248,3 +248,28 @@ TEST(ConsoleText, AWideCharacterOnAOneColumnScreenIsItsBytes) {
 }
 
 }  // namespace
+
+// A character of two bytes and a stray byte above 127 at every place in a long line of text
+// from a file, on a wide screen where plain runs are copied sixteen bytes at a time: the run
+// stops at the first byte above 127 and goes on after it.
+TEST(ConsoleText, BytesAbove127AnywhereInALongLine) {
+  const std::string line = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+  for (std::string_view other : {std::string_view("\xc3\xa9"), std::string_view("\xff")}) {
+    for (std::size_t at = 0; at <= line.size(); ++at) {
+      SCOPED_TRACE(std::to_string(other.size()) + " bytes at " + std::to_string(at));
+      platform::MemoryHost host;
+      host.setup.columns = 80;
+      host.setup.rows = 2;
+      platform::startUp(host);
+      std::string bytes = line.substr(0, at) + std::string(other) + line.substr(at);
+      text(bytes);
+      // 0xFF is drawn as the PC's character for it.
+      std::string expected =
+          line.substr(0, at) + (other.size() == 2 ? "\xc3\xa9" : "\xc2\xa0") + line.substr(at);
+      expected += std::string(80 - line.size() - 1, ' ');
+      EXPECT_EQ(shown(0), expected);
+      EXPECT_EQ(console::cursor(), (Point{uint8_t(line.size() + 1), 0}));
+      platform::shutDown();
+    }
+  }
+}

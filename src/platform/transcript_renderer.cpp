@@ -103,32 +103,35 @@ void TranscriptRenderer::writeRow(uint8_t row) {
     writeCells(row, length);
     return;
   }
-  char* out = output_.reserve(static_cast<std::size_t>(length) * 3 + 1);
+  // Sixteen bytes of room beyond the line's, for the last store.
+  char* out = output_.reserve(static_cast<std::size_t>(length) * 3 + 17);
   char* start = out;
   int c = 0;
 #if defined(__SSE2__)
-  // Sixteen cells at a time while they are printable ASCII; at the first that is not, the bytes
-  // before it are kept (the rest of the store is overwritten or left beyond the commit).
-  while (length - c >= 16) {
+  // Sixteen cells at a time while they are printable ASCII, reading past the line's end (the
+  // model allows it); at the first that is not, the bytes before it are kept and it is written
+  // as its glyph (the rest of the store is overwritten or left beyond the commit).
+  while (c < length) {
     __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + c));
     __m128i shifted = _mm_add_epi8(cells, _mm_set1_epi8(static_cast<char>(0x80 - 32)));
-    int plain = _mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 95)));
+    unsigned plain =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 95))));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), cells);
-    if (plain == 0xFFFF) {
-      out += 16;
-      c += 16;
-      continue;
+    int run = plain == 0xFFFF ? 16 : __builtin_ctz(~plain);
+    if (run >= length - c) {
+      out += length - c;
+      break;
     }
-    int run = __builtin_ctz(~plain);
     out += run;
     c += run;
+    if (run == 16) continue;
     const cp437::Utf8& glyph = cp437::utf8Table[characters[c++]];
     out[0] = glyph.bytes[0];
     out[1] = glyph.bytes[1];
     out[2] = glyph.bytes[2];
     out += glyph.length;
   }
-#endif
+#else
   while (c < length) {
     uint64_t eight;
     if (length - c >= 8 && (std::memcpy(&eight, characters + c, 8), allPlain(eight))) {
@@ -148,6 +151,7 @@ void TranscriptRenderer::writeRow(uint8_t row) {
     out[2] = glyph.bytes[2];
     out += glyph.length;
   }
+#endif
   *out++ = '\n';
   output_.commit(static_cast<std::size_t>(out - start));
 }
