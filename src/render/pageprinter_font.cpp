@@ -8,6 +8,9 @@ namespace {
 constexpr double MonoAdvance = 0.60205;
 constexpr double ProportionalPitch = 12;
 constexpr double DefaultPitch = 10;
+// The largest type a name may ask for: a size beyond it is no font a page printer holds (a
+// character of it would be wider than the line), so the name is read as giving no size.
+constexpr double LargestPoints = 72;
 
 CharStyle atPitch(double cpi) {
   double width = 72.0 / cpi;
@@ -36,7 +39,7 @@ CharStyle pageprinterFontStyle(std::string_view name) {
       for (; i < part.size() && part[i] >= '0' && part[i] <= '9' && number < 1000; ++i)
         number = number * 10 + (part[i] - '0');
       if (part.substr(i) == "pt")
-        points = number;
+        points = number <= LargestPoints ? number : 0;
       else
         pitch = number;
     }

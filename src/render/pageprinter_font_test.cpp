@@ -26,6 +26,8 @@ TEST(PageprinterFont, TheNameGivesPitchSizeAndFace) {
       {"Gothic-text.tri-pitch.MLP", 7.2, Face::Regular, false},
       {"Sonoran-serif.bold.24pt.MLP", 24 * 0.60205, Face::Bold, false},
       {"APL.20.PC/APL", 3.6, Face::Regular, false},
+      {"Sonoran-serif.72pt.MLP", 72 * 0.60205, Face::Regular, false},
+      {"Sonoran-serif.bold.1211pt.MLP", 7.2, Face::Bold, false},  // no such type: the default
       {"", 7.2, Face::Regular, false},
   };
   for (const FontCase& c : cases) {
