@@ -22,6 +22,12 @@ namespace {
 
 using testing_support::TempDir;
 
+// The program under test as ./quorlix in the directory, for the shell to run.
+void linkProgramInto(const TempDir& dir) {
+  symlink(getenv("QUORLIX_UNDER_TEST") ? getenv("QUORLIX_UNDER_TEST") : QUORLIX_BINARY,
+          dir.join("quorlix").c_str());
+}
+
 // A long listing. Most of its characters are reserved words, so that a run cut short at a random
 // place is most likely in the middle of emphasis.
 std::string bigSource(int lines) {
@@ -155,8 +161,7 @@ TEST(TerminalEnd, EveryWayOfEndingLeavesTheTerminalAsItWasFound) {
     TempDir dir;
     dir.write("small.pas", "program Small;\nbegin\n\tWriteLn('Größe')\nend.\n");
     dir.write("big.pas", bigSource(100000));
-    symlink(getenv("QUORLIX_UNDER_TEST") ? getenv("QUORLIX_UNDER_TEST") : QUORLIX_BINARY,
-            dir.join("quorlix").c_str());
+    linkProgramInto(dir);
     Shell shell(dir);
     shell.type(std::string("./") + ending.command);
     if (ending.signal || ending.key) {
@@ -181,8 +186,7 @@ TEST(TerminalEnd, EveryWayOfEndingLeavesTheTerminalAsItWasFound) {
 TEST(TerminalEnd, ALineTypedAheadIsReadByTheShellAfterwards) {
   TempDir dir;
   dir.write("small.pas", "program Small;\nbegin\nend.\n");
-  symlink(getenv("QUORLIX_UNDER_TEST") ? getenv("QUORLIX_UNDER_TEST") : QUORLIX_BINARY,
-          dir.join("quorlix").c_str());
+  linkProgramInto(dir);
   Shell shell(dir);
   // Typed while the program starts, before it draws anything.
   shell.type("sleep 0.3; ./quorlix small");
@@ -194,8 +198,7 @@ TEST(TerminalEnd, ALineTypedAheadIsReadByTheShellAfterwards) {
 TEST(TerminalEnd, ABackgroundRunIsNotStopped) {
   TempDir dir;
   dir.write("small.pas", "program Small;\nbegin\nend.\n");
-  symlink(getenv("QUORLIX_UNDER_TEST") ? getenv("QUORLIX_UNDER_TEST") : QUORLIX_BINARY,
-          dir.join("quorlix").c_str());
+  linkProgramInto(dir);
   Shell shell(dir);
   shell.type("./quorlix small & wait $!; echo status=$?");
   ASSERT_TRUE(shell.waitFor("status="));
