@@ -225,29 +225,29 @@ SearchRecord::State& slotFor(SearchRecord& record) {
 }
 
 // The directory that a search pattern names: its part up to the last separator.
-int openSearchDirectory(std::string_view spec, std::string_view& pattern) {
-  std::size_t cut = spec.size();
-  while (cut > 0 && !isPathSeparator(spec[cut - 1])) --cut;
-  pattern = spec.substr(cut);
+int openSearchDirectory(std::string_view searchPath, std::string_view& pattern) {
+  std::size_t cut = searchPath.size();
+  while (cut > 0 && !isPathSeparator(searchPath[cut - 1])) --cut;
+  pattern = searchPath.substr(cut);
   std::string linuxDirectory = ".";
-  if (cut > 0 && resolveExisting(spec.substr(0, cut), linuxDirectory) != 0) return -1;
+  if (cut > 0 && resolveExisting(searchPath.substr(0, cut), linuxDirectory) != 0) return -1;
   return open(linuxDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
 }
 
 }  // namespace
 
-void findFirst(std::string_view spec, uint8_t attributes, SearchRecord& record) {
+void findFirst(std::string_view searchPath, uint8_t attributes, SearchRecord& record) {
   runtime::checkBreak();
   SearchRecord::State& state = slotFor(record);
   release(state);
   record.state = nullptr;
   std::string_view pattern;
   // A pattern too long to hold is never cut into a shorter one, which could match other files.
-  if (hasDrivePrefix(spec) || spec.size() > MaxPathLength) {
+  if (hasDrivePrefix(searchPath) || searchPath.size() > MaxPathLength) {
     lastDosError = 3;
     return;
   }
-  int fd = openSearchDirectory(spec, pattern);
+  int fd = openSearchDirectory(searchPath, pattern);
   if (fd < 0) {
     lastDosError = 3;
     return;

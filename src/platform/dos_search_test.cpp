@@ -30,11 +30,12 @@ void PrintTo(const Found& found, std::ostream* out) {
   *out << found.name << ":" << int{found.attributes};
 }
 
-// Every entry that the search for `spec` returns, and the dosError that ended it.
-std::vector<Found> listAll(const std::string& spec, uint8_t mask, uint8_t* endCode = nullptr) {
+// Every entry that the search for `searchPath` returns, and the dosError that ended it.
+std::vector<Found> listAll(const std::string& searchPath, uint8_t mask,
+                           uint8_t* endCode = nullptr) {
   std::vector<Found> found;
   dos::SearchRecord record;
-  dos::findFirst(spec, mask, record);
+  dos::findFirst(searchPath, mask, record);
   while (dos::dosError() == 0) {
     found.push_back({record.name.str(), record.attributes});
     dos::findNext(record);
@@ -59,7 +60,7 @@ Names namesOf(const std::vector<Found>& found) {
 class Search : public ::testing::Test {
  protected:
   void SetUp() override { dos::initDosServices(); }
-  std::string spec(const std::string& pattern) const { return root.path() + "\\" + pattern; }
+  std::string searchPath(const std::string& pattern) const { return root.path() + "\\" + pattern; }
   TempDir root;
 };
 
@@ -88,7 +89,7 @@ TEST_F(Search, MatchesWildcardsIgnoringCase) {
   };
   for (const auto& c : cases) {
     uint8_t end = 0;
-    Names got = namesOf(listAll(spec(c.pattern), 63, &end));
+    Names got = namesOf(listAll(searchPath(c.pattern), 63, &end));
     EXPECT_EQ(got, c.names) << c.pattern;
     EXPECT_EQ(end, got.empty() ? 2 : 18) << c.pattern;
   }
@@ -121,7 +122,8 @@ TEST_F(Masks, FindOrdinaryReadOnlyAndArchiveEntriesAlways) {
       {8, {"link.pas", "plain.pas", "ro.pas"}},  // there is never a volume label
       {63, {".", "..", ".dot", "dangling", "fifo", "link.pas", "plain.pas", "ro.pas", "sub"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(namesOf(listAll(spec("*.*"), c.mask)), c.names) << +c.mask;
+  for (const auto& c : cases)
+    EXPECT_EQ(namesOf(listAll(searchPath("*.*"), c.mask)), c.names) << +c.mask;
 }
 
 TEST_F(Masks, GiveEachEntryItsAttributes) {
@@ -129,7 +131,7 @@ TEST_F(Masks, GiveEachEntryItsAttributes) {
       {".", 16},   {"..", 16},       {".dot", 2 | 32},  {"dangling", 4},
       {"fifo", 4}, {"link.pas", 32}, {"plain.pas", 32}, {"sub", 16},
   };
-  std::vector<Found> found = listAll(spec("*"), 63);
+  std::vector<Found> found = listAll(searchPath("*"), 63);
   found.erase(
       std::remove_if(found.begin(), found.end(), [](const Found& f) { return f.name == "ro.pas"; }),
       found.end());
@@ -142,7 +144,7 @@ TEST_F(Masks, MarkWhatThisUserMayNotWriteReadOnly) {
   ASSERT_EQ(chmod(root.join("plain.pas").c_str(), 0666), 0);
   int attributes = testing_support::runInChild([&] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 200;
-    std::vector<Found> found = listAll(spec("*.pas"), 33);
+    std::vector<Found> found = listAll(searchPath("*.pas"), 33);
     if (found.size() != 3 || found[0].attributes != 32 || found[1].attributes != 32) return 201;
     return found[2].name == "ro.pas" ? static_cast<int>(found[2].attributes) : 202;
   });
@@ -153,29 +155,31 @@ TEST_F(Search, ReportsWhatIsMissing) {
   root.write("src/a.pas", "");
   root.write("file.pas", "");
   struct Case {
-    std::string spec;
+    std::string searchPath;
     uint8_t code;
   } cases[] = {
-      {spec("SRC\\*.PAS"), 0},
-      {spec("src\\*.txt"), 2},
-      {spec("src\\"), 2},
-      {spec("missing\\*.pas"), 3},
-      {spec("file.pas\\*.pas"), 3},  // a file where a directory is expected
-      {spec("src\\missing\\..\\*.pas"), 3},
+      {searchPath("SRC\\*.PAS"), 0},
+      {searchPath("src\\*.txt"), 2},
+      {searchPath("src\\"), 2},
+      {searchPath("missing\\*.pas"), 3},
+      {searchPath("file.pas\\*.pas"), 3},  // a file where a directory is expected
+      {searchPath("src\\missing\\..\\*.pas"), 3},
       {"A:*.PAS", 3},
       {"c:\\*.*", 3},
-      {spec("\xe9\xff*.pas"), 2},
-      {spec(std::string(70, 'x')), 2},
-      {spec("fil" + std::string(255 - root.path().size() - 9, '*') + "e.pas"), 0},  // 255 bytes
-      {spec("fil" + std::string(256 - root.path().size() - 9, '*') + "e.pas"), 3},  // never cut
+      {searchPath("\xe9\xff*.pas"), 2},
+      {searchPath(std::string(70, 'x')), 2},
+      {searchPath("fil" + std::string(255 - root.path().size() - 9, '*') + "e.pas"),
+       0},  // 255 bytes
+      {searchPath("fil" + std::string(256 - root.path().size() - 9, '*') + "e.pas"),
+       3},  // never cut
   };
   for (const auto& c : cases) {
     dos::SearchRecord record;
-    dos::findFirst(c.spec, 63, record);
-    EXPECT_EQ(dos::dosError(), c.code) << c.spec;
+    dos::findFirst(c.searchPath, 63, record);
+    EXPECT_EQ(dos::dosError(), c.code) << c.searchPath;
     dos::findNext(record);
     // After the lone match, and after a search that found nothing, there are no more files.
-    EXPECT_EQ(dos::dosError(), 18) << c.spec;
+    EXPECT_EQ(dos::dosError(), 18) << c.searchPath;
   }
   dos::SearchRecord neverStarted;
   dos::findNext(neverStarted);
@@ -217,7 +221,7 @@ TEST_F(Search, SurvivesEntriesComingAndGoingDuringTheListing) {
   std::set<std::string> removed;
   Names got;
   dos::SearchRecord record;
-  dos::findFirst(spec("*.pas"), 33, record);
+  dos::findFirst(searchPath("*.pas"), 33, record);
   int step = 0;
   while (dos::dosError() == 0) {
     got.push_back(record.name.str());
@@ -255,7 +259,7 @@ TEST_F(Search, FindsTheDirectoryAsWrittenFirst) {
   };
   for (const auto& c : cases) {
     dos::SearchRecord record;
-    dos::findFirst(spec(c.pattern), 33, record);
+    dos::findFirst(searchPath(c.pattern), 33, record);
     ASSERT_EQ(dos::dosError(), 0) << c.pattern;
     EXPECT_EQ(record.name.view(), c.found) << c.pattern;
   }
@@ -264,7 +268,7 @@ TEST_F(Search, FindsTheDirectoryAsWrittenFirst) {
 TEST_F(Search, RecordsTheLinuxIdentityOfEachEntry) {
   std::string path = root.write("one.pas", "12345");
   dos::SearchRecord record;
-  dos::findFirst(spec("ONE.PAS"), 33, record);
+  dos::findFirst(searchPath("ONE.PAS"), 33, record);
   ASSERT_EQ(dos::dosError(), 0);
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -276,8 +280,8 @@ TEST_F(Search, RecordsTheLinuxIdentityOfEachEntry) {
 TEST_F(Search, KeepsSeveralSearchesApart) {
   for (const char* name : {"a1.pas", "a2.pas", "b1.txt", "b2.txt"}) root.write(name, "");
   dos::SearchRecord pas, txt;
-  dos::findFirst(spec("*.pas"), 33, pas);
-  dos::findFirst(spec("*.txt"), 33, txt);
+  dos::findFirst(searchPath("*.pas"), 33, pas);
+  dos::findFirst(searchPath("*.txt"), 33, txt);
   EXPECT_EQ(pas.name.view(), "a1.pas");
   EXPECT_EQ(txt.name.view(), "b1.txt");
   dos::findNext(pas);
@@ -287,7 +291,7 @@ TEST_F(Search, KeepsSeveralSearchesApart) {
 
   // Many abandoned searches: the oldest ones give way, and nothing breaks.
   dos::SearchRecord abandoned[10];
-  for (auto& record : abandoned) dos::findFirst(spec("*.*"), 63, record);
+  for (auto& record : abandoned) dos::findFirst(searchPath("*.*"), 63, record);
   dos::findNext(pas);
   EXPECT_EQ(dos::dosError(), 18);
   dos::findNext(abandoned[9]);
