@@ -4,7 +4,7 @@
 # long.
 #
 #   bench/render_bench.sh [QUORLIX [QUORLIX_RENDER [WORKDIR]]]     (RUNS=n sets the timed runs)
-set -eu
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 

@@ -1,8 +1,8 @@
 # quorlix-render, the second program: a printer listing as a PDF. Its modules are a library of
-# their own that needs only the PC character set below it, cairo, FreeType and utf8proc; its unit
-# tests sit beside them in src/render/.
+# their own that needs only the character sets below it (code page 437 and UTF-8), cairo and
+# FreeType; its unit tests sit beside them in src/render/.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(RENDER_DEPS REQUIRED IMPORTED_TARGET cairo cairo-pdf cairo-ft freetype2 libutf8proc)
+pkg_check_modules(RENDER_DEPS REQUIRED IMPORTED_TARGET cairo cairo-pdf cairo-ft freetype2)
 
 file(GLOB render_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/render/*.cpp)
 list(FILTER render_sources EXCLUDE REGEX "_test\\.cpp$")

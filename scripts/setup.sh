@@ -55,8 +55,9 @@ package_packages=(dpkg-dev file)
 # corpus, the PDFs read back, lintian on the package, valgrind, and clang for the sanitizer run.
 test_packages=(libgtest-dev libgmock-dev tmux groff-base fpc-source poppler-utils python3-pdfminer
                lintian valgrind clang "${package_packages[@]}")
-# The micro-benchmarks, /usr/bin/time for peak memory, the corpus they list.
-bench_packages=(libbenchmark-dev time fpc-source)
+# The micro-benchmarks, /usr/bin/time for peak memory, the corpus they list, pdfinfo for the
+# rendered pages.
+bench_packages=(libbenchmark-dev time fpc-source poppler-utils)
 # libFuzzer with the sanitizers; the seeds come from the corpus.
 fuzz_packages=(clang fpc-source)
 

@@ -141,7 +141,7 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
   }
 
   try {
-    PdfWriter writer(out.fd(), fonts, input == "-" ? std::string("standard input") : input);
+    PdfWriter writer(out.fd(), fonts, shown(input));
     bool pageprinter =
         options.printer == PrinterChoice::Pageprinter ||
         (options.printer == PrinterChoice::Detect &&
