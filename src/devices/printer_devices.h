@@ -34,8 +34,6 @@ class PrinterDevice : public OutputDevice {
     return printer_.holdsFile(device, inode);
   }
 
-  const Printer& printer() const { return printer_; }
-
  protected:
   // The commands that prepare the printer, once the channel is open.
   virtual void sendOpenStream(bool condensed) = 0;

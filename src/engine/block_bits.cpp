@@ -242,16 +242,15 @@ void BlockBits::clearAfter(std::size_t count, std::size_t words, int classes) {
 }
 
 void BlockBits::build(const uint8_t* block, std::size_t count) {
-  std::size_t words = (count + 63) / 64;
 #if defined(__x86_64__)
   if (hasAvx2()) {
+    std::size_t words = (count + 63) / 64;
     buildWideWords(block, words, bits_);
     clearAfter(count, words, ClassCount);
     return;
   }
 #endif
-  buildNarrowWords(block, count, words);
-  clearAfter(count, words, ClassCount);
+  buildNarrow(block, count);
 }
 
 void BlockBits::buildNarrow(const uint8_t* block, std::size_t count) {

@@ -15,18 +15,16 @@ constexpr std::array<uint8_t, 256> UpperForm = [] {
   return upper;
 }();
 
-enum ByteClass : uint8_t { StartsWord = 1, ContinuesWord = 2, SpecialInCode = 4 };
+enum ByteClass : uint8_t { StartsWord = 1, ContinuesWord = 2 };
 
 // A byte starts a word when its upper-case form is a letter, and continues one when that form
-// is a letter, a digit or an underscore. Outside comments and strings the special bytes begin
-// something other than a single-byte token: a letter a word, "{" a comment, the quote a string.
+// is a letter, a digit or an underscore.
 constexpr std::array<uint8_t, 256> Classes = [] {
   std::array<uint8_t, 256> classes{};
   for (int b = 0; b < 256; ++b) {
     uint8_t u = UpperForm[b];
-    if (u >= 'A' && u <= 'Z') classes[b] = StartsWord | ContinuesWord | SpecialInCode;
+    if (u >= 'A' && u <= 'Z') classes[b] = StartsWord | ContinuesWord;
     if ((u >= '0' && u <= '9') || u == '_') classes[b] = ContinuesWord;
-    if (b == '{' || b == '\'') classes[b] = SpecialInCode;
   }
   return classes;
 }();
@@ -36,9 +34,6 @@ inline bool startsWord(uint8_t b) {
 }
 inline bool continuesWord(uint8_t b) {
   return Classes[b] & ContinuesWord;
-}
-inline bool specialInCode(uint8_t b) {
-  return Classes[b] & SpecialInCode;
 }
 
 }  // namespace byte_classes

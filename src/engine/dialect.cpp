@@ -2,26 +2,14 @@
 
 #include <cstring>
 
-#include "engine/byte_classes.h"
+#include "platform/ascii_case.h"
 
 namespace dialect {
-namespace {
-
-using byte_classes::UpperForm;
-
-bool sameIgnoringCase(std::string_view text, std::string_view capitals) {
-  if (text.size() != capitals.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (UpperForm[static_cast<uint8_t>(text[i])] != static_cast<uint8_t>(capitals[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 std::optional<Dialect> fromSetting(const char* value) {
   if (value == nullptr) return std::nullopt;
-  if (sameIgnoringCase(value, "TP")) return Dialect::TurboPascal;
-  if (sameIgnoringCase(value, "FPC")) return Dialect::FreePascal;
+  if (ascii_case::equalIgnoringCase(value, "TP")) return Dialect::TurboPascal;
+  if (ascii_case::equalIgnoringCase(value, "FPC")) return Dialect::FreePascal;
   return std::nullopt;
 }
 
@@ -30,7 +18,7 @@ bool hasFreePascalExtension(std::string_view name) {
   if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return false;
   std::string_view extension = name.substr(dot + 1);
   for (std::string_view known : {"PP", "LPR", "DPR", "INC"})
-    if (sameIgnoringCase(extension, known)) return true;
+    if (ascii_case::equalIgnoringCase(extension, known)) return true;
   return false;
 }
 
@@ -41,8 +29,8 @@ bool holdsModeDirective(const uint8_t* bytes, std::size_t count) {
   for (const uint8_t* at = bytes; at <= last; ++at) {
     at = static_cast<const uint8_t*>(std::memchr(at, '{', static_cast<std::size_t>(last - at) + 1));
     if (at == nullptr) return false;
-    if (sameIgnoringCase(std::string_view(reinterpret_cast<const char*>(at), Directive.size()),
-                         Directive))
+    if (ascii_case::equalIgnoringCase(
+            std::string_view(reinterpret_cast<const char*>(at), Directive.size()), Directive))
       return true;
   }
   return false;

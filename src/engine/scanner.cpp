@@ -12,10 +12,6 @@ namespace {
 using byte_classes::continuesWord;
 using byte_classes::startsWord;
 
-inline bool isReservedWord(Dialect rules, const uint8_t* bytes, std::size_t length) {
-  return reserved_words::isReserved(rules, bytes, length);
-}
-
 }  // namespace
 
 // The next block, where it lies in the file's read-ahead unless it is copied into the buffer;
@@ -91,7 +87,8 @@ inline void Scanner::continueWord() {
 }
 
 void Scanner::classifyWord() {
-  if (isReservedWord(rules_, text_.bytes(), text_.length())) latestClass_ = TokenClass::Reserved;
+  if (reserved_words::isReserved(rules_, text_.bytes(), text_.length()))
+    latestClass_ = TokenClass::Reserved;
 }
 
 // The next token under Free Pascal's rules, when it is not a single byte; false when it is.
@@ -191,7 +188,7 @@ bool Scanner::gatherInBlock() {
       // of its next 55 bytes; only a reserved word keeps its entry.
       const std::size_t length = 1 + bits_.wordBytesFrom(word + 1);
       spans_[spans] = {static_cast<uint16_t>(word - start), static_cast<uint16_t>(length)};
-      spans += isReservedWord(Dialect::TurboPascal, block_ + word, length);
+      spans += reserved_words::isReserved(Dialect::TurboPascal, block_ + word, length);
     }
   codeDone:
     if (wordsEnd != codeEnd) {
