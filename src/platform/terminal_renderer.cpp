@@ -2,6 +2,7 @@
 
 #include "charset/cp437.h"
 #include "charset/utf8.h"
+#include "platform/decimal.h"
 
 namespace platform {
 
@@ -9,17 +10,6 @@ namespace {
 
 // The PC's colour order (blue 1, green 2, cyan 3, red 4, ...) to the terminal's (red 1, ...).
 constexpr char PcToAnsi[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
-std::size_t putNumber(char* out, unsigned value) {
-  char digits[4];
-  std::size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  for (std::size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-  return n;
-}
 
 }  // namespace
 
@@ -53,7 +43,7 @@ void TerminalRenderer::start(bool cursorKnown, bool limitScrolling) {
   if (limitScrolling_) {
     char buffer[16] = "\x1b[1;";
     std::size_t n = 4;
-    n += putNumber(buffer + n, console::screenRows());
+    n += decimal::writeDecimal(buffer + n, console::screenRows());
     buffer[n++] = 'r';
     output_.put(std::string_view(buffer, n));
     cursorKnown_ = false;  // setting the region homes the cursor
@@ -64,9 +54,9 @@ void TerminalRenderer::moveTo(console::Point where) {
   if (cursorKnown_ && cursor_ == where) return;
   char buffer[16] = "\x1b[";
   std::size_t n = 2;
-  n += putNumber(buffer + n, where.row + 1u);
+  n += decimal::writeDecimal(buffer + n, where.row + 1u);
   buffer[n++] = ';';
-  n += putNumber(buffer + n, where.column + 1u);
+  n += decimal::writeDecimal(buffer + n, where.column + 1u);
   buffer[n++] = 'H';
   output_.put(std::string_view(buffer, n));
   cursor_ = where;
@@ -166,7 +156,7 @@ std::string_view TerminalRenderer::restoreSequence(char (&buffer)[64]) const {
   if (cursorHidden_) add("\x1b[?25l");
   if (limitScrolling_) {
     add("\x1b[1;");
-    n += putNumber(buffer + n, console::screenRows());
+    n += decimal::writeDecimal(buffer + n, console::screenRows());
     add("r");
   }
   return std::string_view(buffer, n);
