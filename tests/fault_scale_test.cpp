@@ -24,8 +24,10 @@ using testing_support::TempDir;
 // any structure that grows with the input would take.
 constexpr long MemorySlackKilobytes = 256;
 // A directory search holds the matching names while it runs: memory may grow with them, about
-// their total length (each name here is nine bytes), but not with the files' contents.
-constexpr long SearchBytesPerName = 2 * (9 + 6);
+// their total length (each name here is nine bytes, held with six bytes more), but not with the
+// files' contents. Its buffers grow by half again, and while one grows the old block and the new
+// one may both be held: up to two and a half times the names, taken as three.
+constexpr long SearchBytesPerName = 3 * (9 + 6);
 
 std::string nameOf(int i) {
   char name[32];
