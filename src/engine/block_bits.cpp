@@ -1,6 +1,7 @@
 #include "engine/block_bits.h"
 
 #include "engine/byte_classes.h"
+#include "engine/processor.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -204,13 +205,6 @@ __attribute__((target("avx2"))) void buildFreePascalWide(const uint8_t* block, s
   }
 }
 
-bool hasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
 #endif
 
 }  // namespace
@@ -243,7 +237,7 @@ void BlockBits::clearAfter(std::size_t count, std::size_t words, int classes) {
 
 void BlockBits::build(const uint8_t* block, std::size_t count) {
 #if defined(__x86_64__)
-  if (hasAvx2()) {
+  if (processor::hasAvx2()) {
     std::size_t words = (count + 63) / 64;
     buildWideWords(block, words, bits_);
     clearAfter(count, words, ClassCount);
@@ -301,7 +295,7 @@ void BlockBits::buildFreePascalNarrow(const uint8_t* block, std::size_t count) {
 
 void BlockBits::buildFreePascal(const uint8_t* block, std::size_t count) {
 #if defined(__x86_64__)
-  if (hasAvx2()) {
+  if (processor::hasAvx2()) {
     std::size_t words = (count + 63) / 64;
     buildFreePascalWide(block, words, bits_);
     clearAfter(count, words, AllClasses);

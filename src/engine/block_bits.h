@@ -34,6 +34,14 @@ enum Class : uint8_t {
   AllClasses
 };
 
+// How many bytes from bit `at` (below 64) of a 64-byte word on continue a word, counted up to
+// 64: 64 says only that there are that many or more. `nonWord` is that word's bits of the bytes
+// that do not continue a word, `nextNonWord2` the next word's shifted up by one.
+[[gnu::always_inline]] inline std::size_t wordRun(uint64_t nonWord, uint64_t nextNonWord2,
+                                                  unsigned at) {
+  return static_cast<std::size_t>(std::countr_zero(nonWord >> at | nextNonWord2 << (at ^ 63)));
+}
+
 class BlockBits {
  public:
   // Builds the bits of block[0 .. count - 1]; block must have room for a multiple of 64 bytes.

@@ -1,6 +1,7 @@
 // A perfect hash over a set of reserved words: a word is masked to its length and to capitals,
 // one multiply picks its only possible entry, and one 16-byte comparison decides. No loop and no
-// branch, so that the scanner may test every word it meets without mispredicting on the answer.
+// branch, so that the scanner may test every word it meets without mispredicting on the answer;
+// the masks and the entries take under 3 KB, so they stay in the first-level cache.
 #pragma once
 
 #include <bit>
@@ -38,15 +39,23 @@ namespace detail {
 // A-Z, so a masked word equals a packed entry exactly when its upper-case form is that entry.
 constexpr uint64_t CapitalMask = 0xDFDF'DFDF'DFDF'DFDFull;
 
-struct Masks {
-  uint64_t low[16], high[16];
+// Lengths below this one are masked without being clamped first.
+constexpr std::size_t MaskedLengths = 65;
+
+struct Mask {
+  uint64_t low, high;
 };
-// For each length (taken modulo 16), the bits of the bytes within it, capitalising.
-constexpr Masks LengthMasks = [] {
+// For each length, the bits of the bytes within it, capitalising. A word longer than 14 bytes is
+// taken as its first 15: their last is a word byte, never zero when masked, where every entry
+// has a zero, so it matches nothing, as a single letter does not.
+constexpr struct Masks {
+  Mask of[MaskedLengths];
+} LengthMasks = [] {
   Masks masks{};
-  for (std::size_t length = 0; length < 16; ++length) {
-    masks.low[length] = CapitalMask & (length >= 8 ? ~0ull : (1ull << (8 * length)) - 1);
-    masks.high[length] = CapitalMask & (length <= 8 ? 0ull : (1ull << (8 * (length - 8))) - 1);
+  for (std::size_t length = 0; length < MaskedLengths; ++length) {
+    const std::size_t kept = length < 15 ? length : 15;
+    masks.of[length].low = CapitalMask & (kept >= 8 ? ~0ull : (1ull << (8 * kept)) - 1);
+    masks.of[length].high = CapitalMask & (kept <= 8 ? 0ull : (1ull << (8 * (kept - 8))) - 1);
   }
   return masks;
 }();
@@ -54,7 +63,7 @@ constexpr Masks LengthMasks = [] {
 
 class WordSet {
  public:
-  static constexpr std::size_t MostWords = 100;
+  static constexpr std::size_t MostWords = 100;  // twice their number still fits a slot
   static constexpr unsigned SlotBits = 9;
   static constexpr std::size_t SlotCount = std::size_t{1} << SlotBits;
 
@@ -63,8 +72,12 @@ class WordSet {
   constexpr WordSet(const std::string_view* words, std::size_t count) : count_(count) {
     if (count > MostWords) return;  // `perfect` says no
     // Entry 0 stands for an empty slot: no masked word has bit 5 set in every byte.
-    entries_[0] = {~0ull, ~0ull};
-    for (std::size_t i = 0; i < count; ++i) entries_[i + 1] = pack(words[i]);
+    halves_[0] = halves_[1] = ~0ull;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Packed packed = pack(words[i]);
+      halves_[2 * i + 2] = packed.low;
+      halves_[2 * i + 3] = packed.high;
+    }
     // Odd multipliers in turn until one sends every word to a slot of its own.
     uint64_t candidate = 0x9E37'79B9'7F4A'7C15ull;
     for (int attempt = 0; attempt < 100'000; ++attempt) {
@@ -81,26 +94,29 @@ class WordSet {
   // letters, digits and "_" (of which a-z alone change when masked). `bytes` must have 16
   // readable bytes.
   bool contains(const uint8_t* bytes, std::size_t length) const {
-    // A longer word is taken as its first 15 bytes: their last is a word byte, never zero when
-    // masked, where every entry has a zero, so it matches nothing, as a single letter does not.
-    const std::size_t masked = length < 15 ? length : 15;
+    return containsShort(bytes, length < 15 ? length : 15);
+  }
+
+  // The same for a length below detail::MaskedLengths, without clamping it.
+  [[gnu::always_inline]] bool containsShort(const uint8_t* bytes, std::size_t length) const {
     uint64_t low, high;
     std::memcpy(&low, bytes, 8);
     std::memcpy(&high, bytes + 8, 8);
-    low &= detail::LengthMasks.low[masked];
-    high &= detail::LengthMasks.high[masked];
-    const Packed& entry = entries_[slots_[slotOf(low)]];
-    return ((low ^ entry.low) | (high ^ entry.high)) == 0;
+    low &= detail::LengthMasks.of[length].low;
+    high &= detail::LengthMasks.of[length].high;
+    // The slot holds twice the entry's index: the entry's two halves are read by index directly.
+    const std::size_t at = slots_[slotOf(low)];
+    return ((low ^ halves_[at]) | (high ^ halves_[at + 1])) == 0;
   }
 
   // The same for a word given as text, for the tables' own checks.
   constexpr bool containsWord(std::string_view word) const {
     if (word.size() < 2 || word.size() > LongestWord) return false;
     Packed masked = pack(word);
-    masked.low &= detail::LengthMasks.low[word.size()];
-    masked.high &= detail::LengthMasks.high[word.size()];
-    const Packed& entry = entries_[slots_[slotOf(masked.low)]];
-    return masked.low == entry.low && masked.high == entry.high;
+    masked.low &= detail::LengthMasks.of[word.size()].low;
+    masked.high &= detail::LengthMasks.of[word.size()].high;
+    const std::size_t at = slots_[slotOf(masked.low)];
+    return masked.low == halves_[at] && masked.high == halves_[at + 1];
   }
 
  private:
@@ -111,9 +127,9 @@ class WordSet {
   constexpr bool fill() {
     for (uint8_t& slot : slots_) slot = 0;
     for (std::size_t i = 1; i <= count_; ++i) {
-      uint8_t& slot = slots_[slotOf(entries_[i].low)];
+      uint8_t& slot = slots_[slotOf(halves_[2 * i])];
       if (slot != 0) return false;
-      slot = static_cast<uint8_t>(i);
+      slot = static_cast<uint8_t>(2 * i);
     }
     return true;
   }
@@ -121,7 +137,8 @@ class WordSet {
   std::size_t count_ = 0;
   uint64_t multiplier_ = 0;
   uint8_t slots_[SlotCount] = {};
-  Packed entries_[MostWords + 1] = {};
+  // Each entry's low and high half in turn; entry 0 first.
+  uint64_t halves_[2 * (MostWords + 1)] = {};
 };
 
 }  // namespace reserved_hash

@@ -38,6 +38,11 @@ inline constexpr reserved_hash::WordSet Sets[2] = {{AllWords, TurboPascalCount},
 
 }  // namespace detail
 
+// The dialect's reserved words, for a scan that tests many words by the one set.
+inline const reserved_hash::WordSet& wordSet(Dialect dialect) {
+  return detail::Sets[dialect == Dialect::FreePascal];
+}
+
 // True when the upper-case form of bytes[0 .. length - 1] is a reserved word of the dialect.
 // `bytes` must have 16 readable bytes.
 inline bool isReserved(Dialect dialect, const uint8_t* bytes, std::size_t length) {

@@ -6,6 +6,7 @@
 #include "engine/block_bits.h"
 #include "engine/byte_classes.h"
 #include "engine/reserved_words.h"
+#include "engine/turbo_pascal_rules.h"
 
 namespace {
 
@@ -145,75 +146,17 @@ bool Scanner::gatherFreePascal(std::size_t start, std::size_t last) {
 // and before a word that reaches that byte. Returns false when it gathered nothing: the next
 // token is then left to nextToken.
 bool Scanner::gatherInBlock() {
-  using block_bits::Structural;
   const std::size_t last = bufferCount_ - 1u;  // the block's last byte
   const std::size_t start = bufferPos_ - 2u;   // the current byte
   if (rules_ == Dialect::FreePascal) return gatherFreePascal(start, last);
-  const uint64_t* wordStarts = bits_.bits(block_bits::WordStart);
-  std::size_t spans = 0;
-  std::size_t stop = last;
-  // A word that takes the last byte may go on in the next block: it is nextToken's.
-  const std::size_t tailWord = bits_.lastWordStart(bufferCount_);
-  // The current byte has been fetched: the state is the one after it. Unless it begins a word,
-  // it is a token of its own, and gathering goes on after it. `at`: the first byte not yet
-  // gathered; `comment` and `string`: the state before it.
-  bool comment = commentOpen_, string = stringOpen_;
-  std::size_t at = !comment && !string && startsWord(block_[start]) ? start : start + 1;
-  for (;;) {
-    // Every byte up to the one that closes is a token of its own and changes nothing.
-    while (comment || string) {
-      std::size_t mark = bits_.first(Structural, at, last);
-      if (mark == last) goto lastByte;  // still open before the last byte
-      at = mark + 1;
-      if (block_[mark] == (comment ? '}' : '\'')) comment = string = false;
-    }
-    // Code up to the next byte that opens a comment or a string ("}" changes nothing here):
-    // its words, each tested and written down, only a reserved one keeping its place, and the
-    // single bytes between them.
-    std::size_t codeEnd = bits_.first(Structural, at, last);
-    while (codeEnd < last && block_[codeEnd] == '}')
-      codeEnd = bits_.first(Structural, codeEnd + 1, last);
-    const std::size_t wordsEnd = tailWord >= at && tailWord < codeEnd ? tailWord : codeEnd;
-    std::size_t w = at / 64;
-    uint64_t starts = wordStarts[w] & (~uint64_t{0} << (at % 64));
-    for (;;) {
-      while (starts == 0) {
-        if (++w * 64 >= wordsEnd) goto codeDone;
-        starts = wordStarts[w];
-      }
-      const std::size_t word = w * 64 + static_cast<std::size_t>(std::countr_zero(starts));
-      if (word >= wordsEnd) break;
-      starts &= starts - 1;
-      // Only a word of at most 14 bytes can be reserved, so its length is read from the bits
-      // of its next 55 bytes; only a reserved word keeps its entry.
-      const std::size_t length = 1 + bits_.wordBytesFrom(word + 1);
-      spans_[spans] = {static_cast<uint16_t>(word - start), static_cast<uint16_t>(length)};
-      spans += reserved_words::isReserved(Dialect::TurboPascal, block_ + word, length);
-    }
-  codeDone:
-    if (wordsEnd != codeEnd) {
-      stop = tailWord;
-      goto gathered;
-    }
-    if (codeEnd == last) break;
-    comment = block_[codeEnd] == '{';
-    string = !comment;
-    at = codeEnd + 1;
-  }
-lastByte:
-  // The last byte's state is the one after it, as fetching it leaves it.
-  if (!comment && block_[last] == '\'') {
-    string = !string;
-  } else if (!string && (block_[last] == '{' || block_[last] == '}')) {
-    comment = block_[last] == '{';
-  }
-gathered:
+  turbo_pascal::State state{commentOpen_, stringOpen_};
+  std::size_t spans;
+  const std::size_t stop = turbo_pascal::gather(block_, bits_, start, last, state, spans_, spans);
   if (stop == start) return false;
   piece_ = std::string_view(reinterpret_cast<const char*>(block_ + start), stop - start);
   spanCount_ = spans;
   latestClass_ = TokenClass::Plain;
-  // A word's first letter leaves the state as it was: code.
-  becomeCurrent(stop, stop == last && comment, stop == last && string);
+  becomeCurrent(stop, state.comment, state.string);
   return true;
 }
 

@@ -1,0 +1,28 @@
+// The Turbo Pascal rules over a whole block at once: brace comments and string literals, neither
+// nested, and words that begin with a letter outside them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "devices/output_device.h"
+#include "engine/block_bits.h"
+
+namespace turbo_pascal {
+
+// Whether a byte lies in a comment or a string, as the state after it; at most one is set.
+struct State {
+  bool comment = false, string = false;
+};
+
+// Gathers the tokens of block[start .. last - 1], from the current byte block[start] (the state
+// after it in `state`), as the scanner would hand them on one by one: a stretch of tokens, with
+// the reserved words among them as `count` spans from start (`spans` has room for one entry
+// more than there may be words of two bytes and a byte after them). It stops at the block's last
+// byte, or before a word of code that takes it and so may go on in the next block. Returns the
+// index of the byte the next token begins with, `state` the state after it; start when it
+// gathered nothing. The block's bits must be built.
+std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
+                   std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count);
+
+}  // namespace turbo_pascal
