@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/processor.h"
 #include "engine/reserved_words.h"
 #include "platform/short_string.h"
 
@@ -28,13 +29,56 @@ bool settled(const State& state) {
   }
 }
 
-}  // namespace
-
-std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
-                   std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count) {
-  count = 0;
+// The gather, inlined into a plain build and one for the bit instructions.
+[[gnu::always_inline]] inline std::size_t gatherBlock(const uint8_t* block,
+                                                      const block_bits::BlockBits& bits,
+                                                      std::size_t start, std::size_t last,
+                                                      State& given, EmphasisedSpan* spans,
+                                                      std::size_t& count) {
+  const reserved_hash::WordSet& reserved = reserved_words::wordSet(Dialect::FreePascal);
+  const uint64_t* wordBytes = bits.bits(block_bits::WordByte);
+  const uint64_t* codeStops = bits.bits(block_bits::FreePascalCode);
+  // Held here, apart from the spans written, so that it may stay in registers.
+  State state = given;
+  EmphasisedSpan* found = spans;
   std::size_t at = start;
   while (at < last) {
+    if (state.mode == Mode::Code && state.mark == Mark::None) {
+      // Code with nothing open, the commonest state: the single bytes up to the next stop, and
+      // each word that stop begins, until a stop that opens something.
+      for (;;) {
+        const std::size_t next = bits.first(block_bits::FreePascalCode, at + 1, last + 1);
+        if (next > last) {
+          at = last;
+          goto gathered;
+        }
+        if (detail::CodeClasses[block[next]] != detail::WordStart) {
+          detail::stepInline(state, block[next]);
+          at = next;
+          break;
+        }
+        const std::size_t w = next / 64;
+        const std::size_t run = block_bits::wordRun(~wordBytes[w], ~wordBytes[w + 1] << 1,
+                                                    static_cast<unsigned>(next % 64));
+        const std::size_t end = run < 64 ? next + run : bits.firstNonWord(next);
+        const std::size_t length = end - next;
+        if (end > last || length > String255::capacity) {
+          // A word that may go on in the next block, or a long one, is the scanner's own.
+          state.mark = Mark::Word;
+          at = next;
+          goto gathered;
+        }
+        *found = {static_cast<uint16_t>(next - start), static_cast<uint16_t>(length)};
+        found += reserved.containsShort(block + next, length < 64 ? length : 64);
+        at = end;
+        if (codeStops[end / 64] >> (end % 64) & 1) {
+          state.mark = Mark::Word;
+          detail::stepInline(state, block[end]);
+          break;
+        }
+      }
+      continue;
+    }
     if (settled(state)) {
       // The bytes up to the next that may change the state are tokens of their own.
       std::size_t next = bits.first(StopClasses[static_cast<int>(state.mode)], at + 1, last + 1);
@@ -64,17 +108,19 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
         }
       }
       if (word) {
-        std::size_t end = bits.firstNonWord(at + 1);
+        const std::size_t w = (at + 1) / 64;
+        const std::size_t run = block_bits::wordRun(~wordBytes[w], ~wordBytes[w + 1] << 1,
+                                                    static_cast<unsigned>((at + 1) % 64));
+        const std::size_t end = run < 64 ? at + 1 + run : bits.firstNonWord(at + 1);
+        const std::size_t length = end - wordStart;
         // A word that may go on in the next block, or a long one, is the scanner's own.
-        if (end > last || end - wordStart > String255::capacity) break;
+        if (end > last || length > String255::capacity) break;
         // Every word is written down; only a reserved one keeps its entry.
-        spans[count] = {static_cast<uint16_t>(wordStart - start),
-                        static_cast<uint16_t>(end - wordStart)};
-        count +=
-            state.mark != Mark::EscapedWord &&
-            reserved_words::isReserved(Dialect::FreePascal, block + wordStart, end - wordStart);
+        *found = {static_cast<uint16_t>(wordStart - start), static_cast<uint16_t>(length)};
+        found += state.mark != Mark::EscapedWord &&
+                 reserved.containsShort(block + wordStart, length < 64 ? length : 64);
         // A byte after it that is no stop in code begins nothing: the state is settled.
-        if (bits.bits(block_bits::FreePascalCode)[end / 64] >> (end % 64) & 1) {
+        if (codeStops[end / 64] >> (end % 64) & 1) {
           state.mark = Mark::Word;
           detail::stepInline(state, block[end]);
         } else {
@@ -87,7 +133,31 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
     detail::stepInline(state, block[at + 1]);
     ++at;
   }
+gathered:
+  given = state;
+  count = static_cast<std::size_t>(found - spans);
   return at;
+}
+
+#if defined(QUORLIX_BIT_INSTRUCTIONS)
+QUORLIX_BIT_INSTRUCTIONS std::size_t gatherWithBitInstructions(const uint8_t* block,
+                                                               const block_bits::BlockBits& bits,
+                                                               std::size_t start, std::size_t last,
+                                                               State& state, EmphasisedSpan* spans,
+                                                               std::size_t& count) {
+  return gatherBlock(block, bits, start, last, state, spans, count);
+}
+#endif
+
+}  // namespace
+
+std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
+                   std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count) {
+#if defined(QUORLIX_BIT_INSTRUCTIONS)
+  if (processor::hasBitInstructions())
+    return gatherWithBitInstructions(block, bits, start, last, state, spans, count);
+#endif
+  return gatherBlock(block, bits, start, last, state, spans, count);
 }
 
 }  // namespace free_pascal

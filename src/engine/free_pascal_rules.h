@@ -84,7 +84,7 @@ inline bool isLineEnd(uint8_t b) {
 }
 
 // A byte of code read afresh, with nothing open before it.
-inline void codeByte(State& state, uint8_t b) {
+[[gnu::always_inline]] inline void codeByte(State& state, uint8_t b) {
   Mark mark = Mark::None;
   switch (CodeClasses[b]) {
     case WordStart:
@@ -122,7 +122,7 @@ inline void codeByte(State& state, uint8_t b) {
 }
 
 // A byte of code after the latest one: first what that one left open.
-inline void codeStep(State& state, uint8_t b) {
+[[gnu::always_inline]] inline void codeStep(State& state, uint8_t b) {
   switch (state.mark) {
     case Mark::Word:
     case Mark::EscapedWord:
@@ -208,7 +208,7 @@ inline void codeStep(State& state, uint8_t b) {
   codeByte(state, b);
 }
 
-inline void parenStep(State& state, uint8_t b) {
+[[gnu::always_inline]] inline void parenStep(State& state, uint8_t b) {
   // The compiler's own rule: "(*" inside opens a level only once the byte after it is known,
   // so that in "(*)" the ")" closes one instead; the opening "(*" leaves nothing found.
   uint8_t found = state.found;
