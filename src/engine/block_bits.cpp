@@ -22,7 +22,7 @@ struct Sixteen {
 // before them leave: whether their last byte is a word byte (`runGoesOn`), whether it lies in
 // a word (`wordGoesOn`), and the carry of the sum below.
 struct StartCarry {
-  bool runGoesOn = false, wordGoesOn = false, prefixCarry = false;
+  uint64_t runGoesOn = 0, wordGoesOn = 0, prefixCarry = 0;  // each 0 or 1
 };
 
 inline uint64_t wordStarts(uint64_t word, uint64_t letter, StartCarry& carry) {
@@ -31,15 +31,14 @@ inline uint64_t wordStarts(uint64_t word, uint64_t letter, StartCarry& carry) {
   // Adding each run's first bit to the run's leading non-letters carries through exactly them,
   // clearing them: the bits that the sum cleared are the bytes before the run's first letter.
   // A run's leading non-letters may go on from the 64 bytes before: the carry comes with them.
-  const uint64_t prefixStarts = runStarts & nonLetter;
-  const unsigned __int128 sum = static_cast<unsigned __int128>(nonLetter) + prefixStarts +
-                                static_cast<unsigned>(carry.prefixCarry);
-  const uint64_t prefix = nonLetter & ~static_cast<uint64_t>(sum);
-  const uint64_t inWord = word & ~prefix;
+  uint64_t sum;
+  const bool carried = __builtin_add_overflow(nonLetter, runStarts & nonLetter, &sum);
+  const bool carriedOn = __builtin_add_overflow(sum, carry.prefixCarry, &sum);
+  const uint64_t inWord = word & ~(nonLetter & ~sum);
   const uint64_t starts = inWord & ~((inWord << 1) | carry.wordGoesOn);
   carry.runGoesOn = word >> 63;
   carry.wordGoesOn = inWord >> 63;
-  carry.prefixCarry = static_cast<bool>(sum >> 64);
+  carry.prefixCarry = carried | carriedOn;
   return starts;
 }
 
@@ -98,21 +97,26 @@ struct ThirtyTwo {
   uint64_t word, letter, structural;
 };
 
+// The structural bytes have low halves of their own (7, 11 and 13): each is the byte that the
+// table gives for its low half. Any other low half gives a byte that has not got it, and a byte
+// from 128 up gives 0.
+constexpr uint8_t StructuralByLowHalf[16] = {1, 0, 0, 0, 0, 0, 0, '\'', 0, 0, 0, '{', 0, '}'};
+
 __attribute__((target("avx2"))) inline ThirtyTwo buildThirtyTwo(const uint8_t* bytes) {
   __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
   __m256i digit = inRangeWide(b, '0', 10);
   __m256i underscore = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('_'));
-  __m256i brace = _mm256_or_si256(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('{')),
-                                  _mm256_cmpeq_epi8(b, _mm256_set1_epi8('}')));
-  __m256i quote = _mm256_cmpeq_epi8(b, _mm256_set1_epi8('\''));
+  const __m256i table = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(StructuralByLowHalf)));
+  __m256i structural = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, b), b);
   return {bitsOf(_mm256_or_si256(letter, _mm256_or_si256(digit, underscore))), bitsOf(letter),
-          bitsOf(_mm256_or_si256(brace, quote))};
+          bitsOf(structural)};
 }
 
 // Whole 64-byte words: the block must have room for a multiple of 64 bytes.
-__attribute__((target("avx2"))) void buildWideWords(const uint8_t* block, std::size_t words,
-                                                    uint64_t (*bits)[Words]) {
+QUORLIX_BIT_INSTRUCTIONS void buildWideWords(const uint8_t* block, std::size_t words,
+                                             uint64_t (*bits)[Words]) {
   StartCarry carry;
   for (std::size_t w = 0; w < words; ++w) {
     ThirtyTwo low = buildThirtyTwo(block + w * 64), high = buildThirtyTwo(block + w * 64 + 32);
@@ -237,7 +241,7 @@ void BlockBits::clearAfter(std::size_t count, std::size_t words, int classes) {
 
 void BlockBits::build(const uint8_t* block, std::size_t count) {
 #if defined(__x86_64__)
-  if (processor::hasAvx2()) {
+  if (processor::hasBitInstructions()) {
     std::size_t words = (count + 63) / 64;
     buildWideWords(block, words, bits_);
     clearAfter(count, words, ClassCount);
