@@ -160,4 +160,10 @@ std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std:
   return gatherBlock(block, bits, start, last, state, spans, count);
 }
 
+std::size_t gatherNarrow(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
+                         std::size_t last, State& state, EmphasisedSpan* spans,
+                         std::size_t& count) {
+  return gatherBlock(block, bits, start, last, state, spans, count);
+}
+
 }  // namespace free_pascal

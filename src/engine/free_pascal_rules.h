@@ -289,5 +289,8 @@ inline bool inComment(const State& state) {
 // block's word bits must be built.
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                    std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count);
+// The same without the bit instructions that gather uses where the processor has them.
+std::size_t gatherNarrow(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
+                         std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count);
 
 }  // namespace free_pascal

@@ -24,5 +24,8 @@ struct State {
 // gathered nothing. The block's bits must be built.
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                    std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count);
+// The same without the bit instructions that gather uses where the processor has them.
+std::size_t gatherNarrow(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
+                         std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count);
 
 }  // namespace turbo_pascal

@@ -1,0 +1,104 @@
+// The plain builds of the block gathers (for processors without the bit instructions) give what
+// the builds that this processor takes give: the same stop, state and spans, by both sets of
+// rules, from every start and state, on random blocks thick with the bytes the rules look at.
+// The equivalence tests hold whichever build the processor takes to the token-by-token path.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "engine/block_bits.h"
+#include "engine/free_pascal_rules.h"
+#include "engine/turbo_pascal_rules.h"
+
+namespace {
+
+constexpr std::size_t SpanRoom = block_bits::MaxBlock / 3 + 2;
+
+// A block of random bytes, words, reserved words and marks, of 1 to MaxBlock bytes.
+std::size_t fill(uint8_t (&block)[block_bits::MaxBlock + block_bits::Overrun],
+                 std::mt19937& random) {
+  static const char* const pieces[] = {"begin",
+                                       "END",
+                                       "x",
+                                       "_end",
+                                       "1e5then",
+                                       "$FF",
+                                       "&do",
+                                       "{",
+                                       "}",
+                                       "'",
+                                       "(*",
+                                       "*)",
+                                       "//",
+                                       "\r\n",
+                                       " ",
+                                       "(",
+                                       "*",
+                                       "implementation",
+                                       "a23456789012345678",
+                                       "div",
+                                       "\x80"};
+  const std::size_t count = 1 + random() % block_bits::MaxBlock;
+  std::size_t at = 0;
+  while (at < sizeof block) {
+    const char* piece = pieces[random() % std::size(pieces)];
+    for (; *piece && at < sizeof block; ++piece) block[at++] = static_cast<uint8_t>(*piece);
+    if (random() % 16 == 0 && at < sizeof block) block[at++] = static_cast<uint8_t>(random());
+  }
+  return count;
+}
+
+TEST(BlockGather, NarrowBuildsAgreeWithTheOnesTaken) {
+  static uint8_t block[block_bits::MaxBlock + block_bits::Overrun];
+  static block_bits::BlockBits bits;
+  static EmphasisedSpan taken[SpanRoom], narrow[SpanRoom];
+  std::mt19937 random(5);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t count = fill(block, random);
+    const std::size_t last = count - 1;
+    const bool freePascal = round % 2 == 1;
+    if (freePascal) {
+      bits.buildFreePascal(block, count);
+    } else {
+      bits.build(block, count);
+    }
+    for (int trial = 0; trial < 40; ++trial) {
+      const std::size_t start = random() % count;
+      std::size_t takenCount = 0, narrowCount = 0, takenStop, narrowStop;
+      if (freePascal) {
+        free_pascal::State state;
+        state.mode = static_cast<free_pascal::Mode>(random() % 5);
+        state.depth =
+            state.mode == free_pascal::Mode::Brace || state.mode == free_pascal::Mode::Paren
+                ? 1 + random() % 3
+                : 0;
+        free_pascal::State other = state;
+        takenStop = free_pascal::gather(block, bits, start, last, state, taken, takenCount);
+        narrowStop =
+            free_pascal::gatherNarrow(block, bits, start, last, other, narrow, narrowCount);
+        ASSERT_EQ(state.mode, other.mode) << round << " " << start;
+        ASSERT_EQ(state.mark, other.mark) << round << " " << start;
+        ASSERT_EQ(state.depth, other.depth) << round << " " << start;
+        ASSERT_EQ(state.found, other.found) << round << " " << start;
+      } else {
+        const int mode = static_cast<int>(random() % 3);
+        turbo_pascal::State state{mode == 1, mode == 2};
+        turbo_pascal::State other = state;
+        takenStop = turbo_pascal::gather(block, bits, start, last, state, taken, takenCount);
+        narrowStop =
+            turbo_pascal::gatherNarrow(block, bits, start, last, other, narrow, narrowCount);
+        ASSERT_EQ(state.comment, other.comment) << round << " " << start;
+        ASSERT_EQ(state.string, other.string) << round << " " << start;
+      }
+      ASSERT_EQ(takenStop, narrowStop) << round << " " << start;
+      ASSERT_EQ(takenCount, narrowCount) << round << " " << start;
+      for (std::size_t i = 0; i < takenCount; ++i) {
+        ASSERT_EQ(taken[i].offset, narrow[i].offset) << round << " " << start << " " << i;
+        ASSERT_EQ(taken[i].length, narrow[i].length) << round << " " << start << " " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
