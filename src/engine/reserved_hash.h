@@ -42,20 +42,17 @@ constexpr uint64_t CapitalMask = 0xDFDF'DFDF'DFDF'DFDFull;
 // Lengths below this one are masked without being clamped first.
 constexpr std::size_t MaskedLengths = 65;
 
-struct Mask {
-  uint64_t low, high;
-};
-// For each length, the bits of the bytes within it, capitalising. A word longer than 14 bytes is
-// taken as its first 15: their last is a word byte, never zero when masked, where every entry
-// has a zero, so it matches nothing, as a single letter does not.
+// For each length, the bits of the bytes within it, capitalising: the low and the high halves.
+// A word longer than 14 bytes is taken as its first 15: their last is a word byte, never zero
+// when masked, where every entry has a zero, so it matches nothing, as a single letter does not.
 constexpr struct Masks {
-  Mask of[MaskedLengths];
+  uint64_t low[MaskedLengths], high[MaskedLengths];
 } LengthMasks = [] {
   Masks masks{};
   for (std::size_t length = 0; length < MaskedLengths; ++length) {
     const std::size_t kept = length < 15 ? length : 15;
-    masks.of[length].low = CapitalMask & (kept >= 8 ? ~0ull : (1ull << (8 * kept)) - 1);
-    masks.of[length].high = CapitalMask & (kept <= 8 ? 0ull : (1ull << (8 * (kept - 8))) - 1);
+    masks.low[length] = CapitalMask & (kept >= 8 ? ~0ull : (1ull << (8 * kept)) - 1);
+    masks.high[length] = CapitalMask & (kept <= 8 ? 0ull : (1ull << (8 * (kept - 8))) - 1);
   }
   return masks;
 }();
@@ -102,8 +99,8 @@ class WordSet {
     uint64_t low, high;
     std::memcpy(&low, bytes, 8);
     std::memcpy(&high, bytes + 8, 8);
-    low &= detail::LengthMasks.of[length].low;
-    high &= detail::LengthMasks.of[length].high;
+    low &= detail::LengthMasks.low[length];
+    high &= detail::LengthMasks.high[length];
     // The slot holds twice the entry's index: the entry's two halves are read by index directly.
     const std::size_t at = slots_[slotOf(low)];
     return ((low ^ halves_[at]) | (high ^ halves_[at + 1])) == 0;
@@ -113,8 +110,8 @@ class WordSet {
   constexpr bool containsWord(std::string_view word) const {
     if (word.size() < 2 || word.size() > LongestWord) return false;
     Packed masked = pack(word);
-    masked.low &= detail::LengthMasks.of[word.size()].low;
-    masked.high &= detail::LengthMasks.of[word.size()].high;
+    masked.low &= detail::LengthMasks.low[word.size()];
+    masked.high &= detail::LengthMasks.high[word.size()];
     const std::size_t at = slots_[slotOf(masked.low)];
     return masked.low == halves_[at] && masked.high == halves_[at + 1];
   }
