@@ -179,20 +179,30 @@ __attribute__((target("avx2"))) inline FreePascalThirtyTwo buildFreePascalThirty
                                           BraceMark | LineMark,
                                           0,
                                           CodeMark};
+  // The word bytes by their halves in the same way, one bit for each of their four sets:
+  // A-O and a-o, P-Z and p-z, the digits, and "_".
+  static constexpr uint8_t WordHigh[16] = {0, 0, 0, 4, 1, 2 | 8, 1, 2};
+  static constexpr uint8_t WordLow[16] = {2 | 4, 7, 7,     7, 7, 7, 7, 7,
+                                          7,     7, 1 | 2, 1, 1, 1, 1, 1 | 8};
   __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-  __m256i letter = inRangeWide(_mm256_or_si256(b, _mm256_set1_epi8(0x20)), 'a', 26);
-  __m256i word = _mm256_or_si256(letter, _mm256_or_si256(inRangeWide(b, '0', 10), equal(b, '_')));
   const __m256i low = _mm256_and_si256(b, _mm256_set1_epi8(0x0f));
   const __m256i high = _mm256_and_si256(_mm256_srli_epi16(b, 4), _mm256_set1_epi8(0x0f));
   const __m256i marks = _mm256_and_si256(_mm256_shuffle_epi8(halfTable(LowHalf), low),
                                          _mm256_shuffle_epi8(halfTable(HighHalf), high));
-  const uint64_t wordBits = bitsOf(word), line = marked<LineMark>(marks);
+  const __m256i nonWord =
+      _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(halfTable(WordLow), low),
+                                         _mm256_shuffle_epi8(halfTable(WordHigh), high)),
+                        _mm256_setzero_si256());
+  // Each mark's bit with the one four places below it: bit 7 says CodeMark or OpenMark, bit 6
+  // QuoteMark or LineMark (a byte's low bits take the next byte's high ones, and are not read).
+  const __m256i paired = _mm256_or_si256(marks, _mm256_slli_epi16(marks, 4));
+  const uint64_t wordBits = ~bitsOf(nonWord) & 0xFFFF'FFFFu;
   return {wordBits,
-          wordBits | marked<CodeMark>(marks) | marked<OpenMark>(marks),
+          wordBits | bitsOf(paired),
           marked<BraceMark>(marks),
           marked<ParenMark>(marks),
-          line,
-          line | marked<QuoteMark>(marks)};
+          marked<LineMark>(marks),
+          bitsOf(_mm256_slli_epi16(paired, 1))};
 }
 
 __attribute__((target("avx2"))) void buildFreePascalWide(const uint8_t* block, std::size_t words,
