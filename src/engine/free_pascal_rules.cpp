@@ -29,6 +29,14 @@ bool settled(const State& state) {
   }
 }
 
+// Whether block[at], a stop in code with nothing open before it, is a "(" or a "/" that the
+// next byte of the block, itself no "*" or "/" then, leaves as a single byte opening nothing.
+[[gnu::always_inline]] inline bool opensNothing(const uint8_t* block, std::size_t at,
+                                                std::size_t last) {
+  const uint8_t b = block[at];
+  return (b == '(' || b == '/') && at < last && block[at + 1] != (b == '(' ? '*' : '/');
+}
+
 // The gather, inlined into a plain build and one for the bit instructions.
 [[gnu::always_inline]] inline std::size_t gatherBlock(const uint8_t* block,
                                                       const block_bits::BlockBits& bits,
@@ -53,8 +61,23 @@ bool settled(const State& state) {
           goto gathered;
         }
         if (detail::CodeClasses[block[next]] != detail::WordStart) {
-          detail::stepInline(state, block[next]);
           at = next;
+          if (detail::isDigit(block[next])) {
+            // A decimal number's digits. A byte after them that no number takes and that is
+            // no stop in code opens nothing; any other is left to the steps below.
+            std::size_t after = next + 1;
+            while (after <= last && detail::isDigit(block[after])) ++after;
+            if (after <= last && block[after] != '.' &&
+                !(codeStops[after / 64] >> (after % 64) & 1)) {
+              at = after;
+              continue;
+            }
+            state.mark = Mark::Decimal;
+            at = after - 1;
+            break;
+          }
+          if (opensNothing(block, next, last)) continue;
+          detail::stepInline(state, block[next]);
           break;
         }
         const std::size_t w = next / 64;
@@ -72,6 +95,7 @@ bool settled(const State& state) {
         found += reserved.containsShort(block + next, length < 64 ? length : 64);
         at = end;
         if (codeStops[end / 64] >> (end % 64) & 1) {
+          if (opensNothing(block, end, last)) continue;
           state.mark = Mark::Word;
           detail::stepInline(state, block[end]);
           break;
