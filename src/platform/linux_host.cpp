@@ -16,9 +16,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/dos_errors.h"
 #include "platform/dos_params.h"
+#include "platform/dos_paths.h"
+#include "platform/dos_search.h"
 #include "platform/runtime.h"
 #include "platform/terminal_probe.h"
 
@@ -28,6 +31,8 @@ namespace {
 
 constexpr int CursorAnswerWait = 200;  // milliseconds
 constexpr long PitClock = 1193180;     // the PC timer's input clock, for KIOCSOUND
+// Every attribute bit: entries of every kind count.
+constexpr uint8_t AnyEntry = 63;
 
 volatile std::sig_atomic_t interrupts = 0;
 
@@ -329,6 +334,31 @@ bool LinuxHost::finishScreen(uint8_t& code) {
   if (lateAnswer_) dropLateCursorAnswer(STDOUT_FILENO);
   lateAnswer_ = false;
   return written;
+}
+
+bool LinuxHost::anyMatch(std::string_view pattern) {
+  return fileSystemAnyMatch(pattern);
+}
+
+bool LinuxHost::isDirectoryAtRoot(std::string_view name) {
+  return fileSystemIsDirectoryAtRoot(name);
+}
+
+bool fileSystemAnyMatch(std::string_view pattern) {
+  dos::SearchRecord record;
+  dos::findFirst(pattern, AnyEntry, record);
+  return dos::dosError() == 0;
+}
+
+bool fileSystemIsDirectoryAtRoot(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find('\\') != std::string_view::npos) return false;
+  std::string dosPath = "/";
+  dosPath.append(name);
+  std::string linuxPath;
+  if (dos::resolveExisting(dosPath, linuxPath) != 0) return false;
+  struct stat status;
+  return stat(linuxPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 int runAsProcess(int argc, char** argv, void (*program)()) {

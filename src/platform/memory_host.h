@@ -45,6 +45,10 @@ class MemoryHost : public Host {
   bool writeStandardOutput(std::string_view bytes) override;
   bool flushScreen(uint8_t& code) override;
   bool finishScreen(uint8_t& code) override;
+  // The files of an in-process run are real ones (temporary directories): the file system
+  // answers.
+  bool anyMatch(std::string_view pattern) override;
+  bool isDirectoryAtRoot(std::string_view name) override;
 
  private:
   class StringOutput : public ScreenOutput {
