@@ -50,14 +50,37 @@ void restoreModes() {
   if (modesChanged) tcsetattr(STDOUT_FILENO, TCSANOW, &foundModes);
 }
 
-void writeRaw(const char* bytes, std::size_t count) {
+// Writes every byte. A standard output left non-blocking by another program is waited for.
+// Only write and poll are called: the signal handlers use it too.
+bool writeAll(int descriptor, const char* bytes, std::size_t count, int& error) {
   while (count > 0) {
-    ssize_t n = write(STDOUT_FILENO, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    ssize_t n = write(descriptor, bytes, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd ready{descriptor, POLLOUT, 0};
+        if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      error = errno;
+      return false;
+    }
     bytes += n;
     count -= static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+// From a signal handler: what cannot be written is given up.
+void writeRaw(const char* bytes, std::size_t count) {
+  int ignored = 0;
+  writeAll(STDOUT_FILENO, bytes, count, ignored);
+}
+
+// The terminal's modes as found, but Ctrl-C not echoed by the terminal.
+bool setQuietModes() {
+  termios quiet = foundModes;
+  quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
+  return tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0;
 }
 
 // A second signal while the first still waits (output blocked on a stalled pipe or device) ends
@@ -102,11 +125,7 @@ void onStop(int) {
   // Continued.
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   std::signal(SIGTSTP, onStop);
-  if (modesChanged && tcgetpgrp(STDOUT_FILENO) == getpgrp()) {
-    termios quiet = foundModes;
-    quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
-    tcsetattr(STDOUT_FILENO, TCSANOW, &quiet);
-  }
+  if (modesChanged && tcgetpgrp(STDOUT_FILENO) == getpgrp()) setQuietModes();
   if (liveRenderer) {
     char buffer[64];
     std::string_view restore = liveRenderer->restoreSequence(buffer);
@@ -131,25 +150,6 @@ void handle(int signal, void (*handler)(int)) {
 bool colourTranscript() {
   const char* value = std::getenv("QUORLIX_COLOR");
   return value != nullptr && strcasecmp(value, "always") == 0;
-}
-
-// Writes every byte. A standard output left non-blocking by another program is waited for.
-bool writeAll(int descriptor, const char* bytes, std::size_t count, int& error) {
-  while (count > 0) {
-    ssize_t n = write(descriptor, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd ready{descriptor, POLLOUT, 0};
-        if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
-      }
-      error = errno;
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 bool isRegularFile(int descriptor) {
@@ -255,9 +255,7 @@ console::Setup LinuxHost::consoleSetup() {
 // A background job leaves the modes alone (changing them would stop it).
 void LinuxHost::quietenTerminal() {
   if (tcgetpgrp(STDOUT_FILENO) != getpgrp() || tcgetattr(STDOUT_FILENO, &foundModes) != 0) return;
-  termios quiet = foundModes;
-  quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
-  if (tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0) modesChanged = 1;
+  if (setQuietModes()) modesChanged = 1;
   handle(SIGTSTP, onStop);
 }
 
