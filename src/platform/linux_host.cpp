@@ -83,6 +83,14 @@ bool setQuietModes() {
   return tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0;
 }
 
+// Blocks or unblocks (`how`, as sigprocmask takes it) the one signal.
+void maskSignal(int how, int signal) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(how, &set, nullptr);
+}
+
 // A second signal while the first still waits (output blocked on a stalled pipe or device) ends
 // the process at once: only the terminal's modes are put back, which cannot block.
 bool secondSignal() {
@@ -117,13 +125,10 @@ void onStop(int) {
   writeRaw(resetBytes, static_cast<std::size_t>(resetLength));
   restoreModes();
   std::signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  maskSignal(SIG_UNBLOCK, SIGTSTP);
   raise(SIGTSTP);
   // Continued.
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  maskSignal(SIG_BLOCK, SIGTSTP);
   std::signal(SIGTSTP, onStop);
   if (modesChanged && tcgetpgrp(STDOUT_FILENO) == getpgrp()) setQuietModes();
   if (liveRenderer) {
@@ -379,10 +384,7 @@ void endBySignal(int signal) {
     setrlimit(RLIMIT_CORE, &none);
   }
   std::signal(signal, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  maskSignal(SIG_UNBLOCK, signal);
   raise(signal);
 }
 
