@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/emphasised_span.h"
 #include "platform/short_string.h"
 
 namespace console {
@@ -122,6 +123,13 @@ template <std::size_t N>
 void consoleWriteUtf8(const ShortString<N>& text) {
   consoleWriteUtf8(text.view());
 }
+// A listed text with emphasised spans, as consoleWriteUtf8 of each stretch in turn: the text
+// before the first span in textAttribute, each span in `emphasised`, the text after a span in
+// `plain` (textAttribute afterwards), each change of attribute drawing an incomplete sequence
+// first, as setTextAttribute does. A pending Ctrl-C is looked for once, before the text. The
+// text may be read up to sixteen bytes beyond its end.
+void consoleWriteUtf8Marked(std::string_view text, const EmphasisedSpan* spans, std::size_t count,
+                            uint8_t emphasised, uint8_t plain);
 // Draws the bytes of an incomplete UTF-8 sequence byte by byte (the end of a file, of a run).
 void drawPendingBytes();
 void consoleEndLine();  // 13, then 10
