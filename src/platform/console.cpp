@@ -78,8 +78,13 @@ void blankRow(int stored, uint8_t withAttribute, bool whole = false) {
   uint8_t* toAttributes = attributes + stored * Stride;
   if (!whole && blankAttributes[stored] == withAttribute) {
     // Beyond the extent the row holds these very blanks, so the drawn part is blanked in whole
-    // stores of 16 (fixed-size, so no call), which the stride leaves room for.
-    for (int column = 0; column < extents[stored]; column += 16) {
+    // stores of 16 (fixed-size, so no call), which the stride leaves room for: the first 80
+    // columns always, as that costs less than a guess at how many a line of text took.
+    for (int column = 0; column < 80; column += 16) {
+      std::memset(toCharacters + column, Blank, 16);
+      std::memset(toAttributes + column, withAttribute, 16);
+    }
+    for (int column = 80; column < extents[stored]; column += 16) {
       std::memset(toCharacters + column, Blank, 16);
       std::memset(toAttributes + column, withAttribute, 16);
     }

@@ -1,5 +1,6 @@
 #include "platform/transcript_renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -108,6 +109,23 @@ void TranscriptRenderer::writeRow(uint8_t row) {
   char* start = out;
   int c = 0;
 #if defined(__SSE2__)
+  // A line of printable ASCII, the common case, is copied sixteen cells at a time with no look
+  // at where it ends but the count (the model lets a row be read beyond its last column).
+  unsigned others = 0;
+  for (int at = 0; at < length; at += 16) {
+    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
+    __m128i shifted = _mm_add_epi8(cells, _mm_set1_epi8(static_cast<char>(0x80 - 32)));
+    unsigned plain =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 95))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), cells);
+    const int inLine = std::min(length - at, 16);
+    others |= ~plain & ((1u << inLine) - 1);
+  }
+  if (others == 0) {
+    out[length] = '\n';
+    output_.commit(static_cast<std::size_t>(length) + 1);
+    return;
+  }
   // Sixteen cells at a time while they are printable ASCII, reading past the line's end (the
   // model allows it); at the first that is not, the bytes before it are kept and it is written
   // as its glyph (the rest of the store is overwritten or left beyond the commit).
