@@ -100,11 +100,17 @@ void blankRow(int stored, uint8_t withAttribute, bool whole = false) {
   }
 }
 
+// The cursor is on the last row, and stays there: the row that leaves at the top comes in blank
+// at the bottom as the cursor's.
 void scrollUp() {
   if (renderer) renderer->windowScrolling();
+  const int leaving = ringTop;
   ringTop = static_cast<uint8_t>(ringTop + 1 == rows ? 0 : ringTop + 1);
-  blankRow(storedRow(rows - 1), attribute);
-  followCursorRow();
+  blankRow(leaving, attribute);
+  cursorStored = leaving;
+  cursorCharacters = characters + leaving * Stride;
+  cursorAttributes = attributes + leaving * Stride;
+  cursorExtent = extents + leaving;
   if (renderer) renderer->windowScrolled(attribute);
 }
 
@@ -572,21 +578,10 @@ Cell cellAt(Point where) {
   return Cell{characters[offset], attributes[offset], decodedCells[offset]};
 }
 
-const uint8_t* rowCharacters(uint8_t row) {
-  return characters + storedRow(row < rows ? row : rows - 1) * Stride;
-}
-const uint8_t* rowAttributes(uint8_t row) {
-  return attributes + storedRow(row < rows ? row : rows - 1) * Stride;
-}
-uint8_t rowExtent(uint8_t row) {
-  return extents[storedRow(row < rows ? row : rows - 1)];
-}
-
-bool rowHoldsDecoded(uint8_t row) {
-  return rowDecodedFlags[storedRow(row < rows ? row : rows - 1)];
-}
-const char32_t* rowDecoded(uint8_t row) {
-  return decodedCells + storedRow(row < rows ? row : rows - 1) * Stride;
+Row screenRow(uint8_t row) {
+  const int stored = storedRow(row < rows ? row : rows - 1);
+  return Row{characters + stored * Stride, attributes + stored * Stride,
+             rowDecodedFlags[stored] ? decodedCells + stored * Stride : nullptr, extents[stored]};
 }
 
 Point cursor() {

@@ -84,17 +84,19 @@ Point windowMax();
 uint8_t screenColumns();
 uint8_t screenRows();
 Cell cellAt(Point where);
-// One screen row's characters and attributes, screenColumns() of each. The characters may be
-// read up to sixteen bytes beyond the last column (what is there means nothing).
-const uint8_t* rowCharacters(uint8_t row);
-const uint8_t* rowAttributes(uint8_t row);
-// Every character of the row from this column on is a blank (32) that was never drawn since the
-// row was last blanked: a renderer need not look further.
-uint8_t rowExtent(uint8_t row);
-// Whether the row may hold characters decoded from UTF-8; when it does, their code points (0 for
-// a cell shown in code page 437, WideTail for the second cell of a wide character).
-bool rowHoldsDecoded(uint8_t row);
-const char32_t* rowDecoded(uint8_t row);
+// One screen row as it is stored: screenColumns() characters and attributes. The characters may
+// be read up to sixteen bytes beyond the last column (what is there means nothing). From
+// `extent` on every character is a blank (32) that was never drawn since the row was last
+// blanked: a renderer need not look further. `decoded` is null unless the row may hold
+// characters decoded from UTF-8: then their code points (0 for a cell shown in code page 437,
+// WideTail for the second cell of a wide character).
+struct Row {
+  const uint8_t* characters;
+  const uint8_t* attributes;
+  const char32_t* decoded;
+  uint8_t extent;
+};
+Row screenRow(uint8_t row);
 Point cursor();  // 0-based screen position
 
 uint8_t textAttribute();

@@ -19,9 +19,10 @@ inline bool isBlank(uint8_t character) {
   return character == 32 || character == 0;
 }
 
-// The row's length without its trailing blanks; `characters` are the row's.
-int lineLength(uint8_t row, const uint8_t* characters) {
-  int length = console::rowExtent(row);
+// The row's length without its trailing blanks.
+int lineLength(const console::Row& row) {
+  const uint8_t* characters = row.characters;
+  int length = row.extent;
   // Eight blanks at a time: a byte is 32 or 0 exactly when nothing but bit 5 may be set.
   while (length >= 8) {
     uint64_t eight;
@@ -34,7 +35,7 @@ int lineLength(uint8_t row, const uint8_t* characters) {
 }
 
 int lineLength(uint8_t row) {
-  return lineLength(row, console::rowCharacters(row));
+  return lineLength(console::screenRow(row));
 }
 
 }  // namespace
@@ -61,10 +62,10 @@ bool anyBold(const uint8_t* attributes, int length) {
 }  // namespace
 
 // A row cell by cell: characters decoded from UTF-8, and bold runs when they are shown.
-void TranscriptRenderer::writeCells(uint8_t row, int length) {
-  const uint8_t* characters = console::rowCharacters(row);
-  const uint8_t* attributes = console::rowAttributes(row);
-  const char32_t* decoded = console::rowHoldsDecoded(row) ? console::rowDecoded(row) : nullptr;
+void TranscriptRenderer::writeCells(const console::Row& row, int length) {
+  const uint8_t* characters = row.characters;
+  const uint8_t* attributes = row.attributes;
+  const char32_t* decoded = row.decoded;
   constexpr std::string_view BoldOn = "\x1b[1m", BoldOff = "\x1b[22m";
   // Each cell at most a change of attribute and four bytes; the last change and the line feed.
   char* out = output_.reserve(
@@ -97,11 +98,11 @@ void TranscriptRenderer::writeCells(uint8_t row, int length) {
 }
 
 void TranscriptRenderer::writeRow(uint8_t row) {
-  const uint8_t* characters = console::rowCharacters(row);
-  int length = lineLength(row, characters);
-  if (console::rowHoldsDecoded(row) ||
-      (showEmphasis_ && anyBold(console::rowAttributes(row), length))) {
-    writeCells(row, length);
+  const console::Row cells = console::screenRow(row);
+  const uint8_t* characters = cells.characters;
+  int length = lineLength(cells);
+  if (cells.decoded || (showEmphasis_ && anyBold(cells.attributes, length))) {
+    writeCells(cells, length);
     return;
   }
   // Sixteen bytes of room beyond the line's, for the last store.
