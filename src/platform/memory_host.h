@@ -64,6 +64,8 @@ class MemoryHost : public Host {
   class Recorder : public console::Renderer {
    public:
     explicit Recorder(MemoryHost& host) : host_(host) {}
+    // A run that captures its transcript draws as for a pipe, where nobody follows the drawing.
+    bool wantsDrawnText() const override { return !host_.captureTranscript; }
     void textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
                    uint8_t attribute) override;
     void windowScrolling() override;
