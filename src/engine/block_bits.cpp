@@ -127,10 +127,6 @@ QUORLIX_BIT_INSTRUCTIONS void buildWideWords(const uint8_t* block, std::size_t w
   }
 }
 
-__attribute__((target("avx2"))) inline __m256i equal(__m256i bytes, char byte) {
-  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte));
-}
-
 // The word bytes and the Free Pascal classes of 32 bytes, one mask of 32 bits each.
 struct FreePascalThirtyTwo {
   uint64_t word, code, brace, paren, line, quoted;

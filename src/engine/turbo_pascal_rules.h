@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "devices/output_device.h"
 #include "engine/block_bits.h"
+#include "platform/emphasised_span.h"
 
 namespace turbo_pascal {
 
