@@ -61,14 +61,6 @@ class BlockBits {
     return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
   }
 
-  // How many bytes from `from` on continue a word, counted up to 56 at least: a number above 55
-  // says only that there are that many or more. from is below the block's count.
-  std::size_t wordBytesFrom(std::size_t from) const {
-    uint64_t window;
-    std::memcpy(&window, reinterpret_cast<const uint8_t*>(bits_[WordByte]) + from / 8, 8);
-    return static_cast<std::size_t>(std::countr_one(window >> (from % 8)));
-  }
-
   // The start of the word that takes the block's last byte, in code cut from the block's start;
   // count when that byte is in no word.
   std::size_t lastWordStart(std::size_t count) const {

@@ -68,8 +68,10 @@ TEST(BlockBits, AgreeWithTheByteClasses) {
       std::size_t end = from;
       while (end < count && byte_classes::continuesWord(block[end])) ++end;
       ASSERT_EQ(bits.firstNonWord(from), end) << count << " " << from;
-      ASSERT_EQ(std::min<std::size_t>(bits.wordBytesFrom(from), 56),
-                std::min<std::size_t>(end - from, 56))
+      const uint64_t* wordBytes = bits.bits(block_bits::WordByte);
+      ASSERT_EQ(block_bits::wordRun(~wordBytes[from / 64], ~wordBytes[from / 64 + 1] << 1,
+                                    static_cast<unsigned>(from % 64)),
+                std::min<std::size_t>(end - from, 64))
           << count << " " << from;
       std::size_t limit = from + random() % (count - from + 1);
       for (auto cls : {block_bits::WordByte, block_bits::WordStart, block_bits::Structural}) {
