@@ -18,6 +18,9 @@ void DisplayDevice::emphasisOn() {
   screen_kit::highVideo();
 }
 
+// The console reads the text sixteen bytes at a time, past its end.
+static_assert(MarkedTextSlack >= 16);
+
 void DisplayDevice::writeMarked(std::string_view text, const EmphasisedSpan* spans,
                                 std::size_t count) {
   const uint8_t emphasised = screen_kit::highVideoOf(console::textAttribute());

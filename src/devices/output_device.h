@@ -10,6 +10,9 @@
 #include "platform/emphasised_span.h"
 #include "support/fatal.h"
 
+// How far beyond its end the text of writeMarked may be read.
+constexpr std::size_t MarkedTextSlack = 16;
+
 enum class DeviceKind : uint8_t { Display = 0, Epson = 1, Ibm3812 = 2 };
 
 class OutputDevice {
@@ -27,9 +30,9 @@ class OutputDevice {
     write(word);
     emphasisOff();
   }
-  // Text in which the given spans, in order and apart, are emphasised: the same as writing the
-  // plain stretches with write and each span with writeEmphasised, in their order. The text may
-  // be read up to sixteen bytes beyond its end.
+  // Text in which the given spans (none, or some), in order and apart, are emphasised: the same
+  // as writing the plain stretches with write and each span with writeEmphasised, in their
+  // order. The text may be read up to MarkedTextSlack bytes beyond its end.
   virtual void writeMarked(std::string_view text, const EmphasisedSpan* spans, std::size_t count);
   // Between two source files.
   virtual void pageEject() = 0;

@@ -94,7 +94,7 @@ uint8_t listSource(Scanner& scanner, OutputDevice& device) {
     if (pieceClass == TokenClass::EndOfSource) break;
     if (pieceClass == TokenClass::Reserved) {
       device.writeEmphasised(scanner.pieceText());
-    } else if (scanner.pieceSpanCount() != 0) {
+    } else if (scanner.pieceInBlock()) {
       device.writeMarked(scanner.pieceText(), scanner.pieceSpans(), scanner.pieceSpanCount());
     } else {
       device.write(scanner.pieceText());

@@ -244,7 +244,8 @@ void Scanner::nextToken() {
 }
 
 void Scanner::nextPiece() {
-  if (!ended_ && !wordGoesOn_ && bufferPos_ != 0 && gatherInBlock()) return;
+  pieceInBlock_ = !ended_ && !wordGoesOn_ && bufferPos_ != 0 && gatherInBlock();
+  if (pieceInBlock_) return;
   nextToken();
   piece_ = text_.view();
   spanCount_ = 0;

@@ -44,6 +44,10 @@ class Scanner {
   // the same block reads at the same points, in fewer output statements. pieceText and
   // pieceSpans stay valid until the next call; a span of a short word has 16 readable bytes.
   void nextPiece();
+  // The piece lies in the block, which may be read block_bits::Overrun bytes beyond its end, as
+  // OutputDevice::writeMarked may read: every piece but a lone token.
+  bool pieceInBlock() const { return pieceInBlock_; }
+  static_assert(block_bits::Overrun >= MarkedTextSlack);
   std::string_view pieceText() const { return piece_; }
   const EmphasisedSpan* pieceSpans() const { return spans_; }
   std::size_t pieceSpanCount() const { return spanCount_; }
@@ -99,6 +103,7 @@ class Scanner {
   // words in it. Each is a word of at least two bytes with a byte after it: a block has room
   // for SourceBlockSize / 3 + 1 of them, and one more entry is written and dropped.
   std::string_view piece_;
+  bool pieceInBlock_ = false;
   EmphasisedSpan spans_[SourceBlockSize / 3 + 2];
   std::size_t spanCount_ = 0;
   // The rules the file is scanned by; under Free Pascal's, their state after currentChar.
