@@ -11,7 +11,7 @@
 #include "support/fatal.h"
 
 // How far beyond its end the text of writeMarked may be read.
-constexpr std::size_t MarkedTextSlack = 16;
+constexpr std::size_t MarkedTextSlack = 32;
 
 enum class DeviceKind : uint8_t { Display = 0, Epson = 1, Ibm3812 = 2 };
 

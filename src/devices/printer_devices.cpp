@@ -63,19 +63,29 @@ void PrinterDevice::writeMarked(std::string_view text, const EmphasisedSpan* spa
 
 void PrinterDevice::copyMarked(std::string_view text, const EmphasisedSpan* spans,
                                std::size_t count) {
+  static_assert(MarkedTextSlack >= 32 && CopyOvershoot >= 32);
   dos::TextChannel& out = channel();
   uint8_t* to = out.buffer + out.buffered;
   const uint8_t* from = reinterpret_cast<const uint8_t*>(text.data());
+  // Fixed sizes where they can be, so each copy is a few moves rather than a call: a stretch of
+  // up to 32 bytes as two of 16, the commands' 8 bytes, 16 bytes of a short word (the text may
+  // be read beyond its end, and the buffer has room beyond what is copied).
+  auto copy = [&to](const uint8_t* bytes, std::size_t length) {
+    if (length <= 32) {
+      std::memcpy(to, bytes, 16);
+      std::memcpy(to + 16, bytes + 16, 16);
+    } else {
+      std::memcpy(to, bytes, length);
+    }
+    to += length;
+  };
   std::size_t at = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const EmphasisedSpan span = spans[i];
-    std::memcpy(to, from + at, span.offset - at);
-    to += span.offset - at;
-    // Fixed sizes where they can be, so each copy is a few moves: the commands' 8 bytes, and
-    // 16 bytes of a short word when the text goes on that far.
+    copy(from + at, span.offset - at);
     std::memcpy(to, on_.bytes, sizeof on_.bytes);
     to += on_.length;
-    if (span.length <= 16 && span.offset + 16u <= text.size()) {
+    if (span.length <= 16) {
       std::memcpy(to, from + span.offset, 16);
     } else {
       std::memcpy(to, from + span.offset, span.length);
@@ -85,8 +95,7 @@ void PrinterDevice::copyMarked(std::string_view text, const EmphasisedSpan* span
     to += off_.length;
     at = span.offset + span.length;
   }
-  std::memcpy(to, from + at, text.size() - at);
-  to += text.size() - at;
+  copy(from + at, text.size() - at);
   out.buffered = static_cast<std::size_t>(to - out.buffer);
 }
 
