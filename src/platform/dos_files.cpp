@@ -32,8 +32,17 @@ void forget(ByteFile& file) {
   file.nextOpen = nullptr;
 }
 
+// The next chunk's read, made by the reader or now being made, is given up.
+void dropAhead(ByteFile& file) {
+  if (file.ahead == ByteFile::Ahead::Posted) file.reader.collect();
+  file.ahead = ByteFile::Ahead::Nothing;
+}
+
 void closeDescriptor(ByteFile& file) {
   forget(file);
+  dropAhead(file);
+  file.reader.stop();
+  file.readAhead = file.readAheads[0];
   close(file.descriptor);
   file.descriptor = -1;
 }
@@ -94,6 +103,33 @@ uint8_t openLinuxFile(const std::string& path, uint8_t mode, int& descriptor) {
   return 0;
 }
 
+uint8_t* otherBuffer(ByteFile& file) {
+  return file.readAhead == file.readAheads[0] ? file.readAheads[1] : file.readAheads[0];
+}
+
+// After a whole chunk more may follow: the reader reads it into the other buffer meanwhile.
+void readNextAhead(ByteFile& file) {
+  if (!file.reader.running() && !file.reader.start()) return;
+  file.reader.postRead(file.descriptor, otherBuffer(file), ByteFile::ReadAheadSize);
+  file.ahead = ByteFile::Ahead::Posted;
+}
+
+// The next chunk: the reader's, in the other buffer, or read now. Bytes read, or the negated
+// Linux error.
+ssize_t nextChunk(ByteFile& file) {
+  if (file.ahead == ByteFile::Ahead::Posted) {
+    file.aheadResult = file.reader.collect();
+    file.ahead = ByteFile::Ahead::Held;
+  }
+  if (file.ahead == ByteFile::Ahead::Held) {
+    file.ahead = ByteFile::Ahead::Nothing;
+    file.readAhead = otherBuffer(file);
+    return file.aheadResult;
+  }
+  ssize_t got = read(file.descriptor, file.readAhead, ByteFile::ReadAheadSize);
+  return got >= 0 ? got : -errno;
+}
+
 // Reads the next chunk from Linux into the read-ahead buffer; a failure is kept in
 // pendingError for the next readBlock.
 void fillReadAhead(ByteFile& file) {
@@ -101,17 +137,18 @@ void fillReadAhead(ByteFile& file) {
   if (file.reachedEnd || file.pendingError) return;
   for (;;) {
     runtime::checkBreak();
-    ssize_t got = read(file.descriptor, file.readAhead, ByteFile::ReadAheadSize);
+    ssize_t got = nextChunk(file);
     if (got > 0) {
       file.readAheadEnd = static_cast<std::size_t>(got);
+      if (file.readAheadEnd == ByteFile::ReadAheadSize) readNextAhead(file);
       return;
     }
     if (got == 0) {
       file.reachedEnd = true;
       return;
     }
-    if (errno != EINTR) {
-      file.pendingError = errno;
+    if (got != -EINTR) {
+      file.pendingError = static_cast<int>(-got);
       return;
     }
   }
@@ -136,6 +173,7 @@ ByteFile* lastOpenedByteFile() {
 
 void openByteFile(ByteFile& file, std::string_view name) {
   runtime::checkBreak();
+  runtime::settle();
   if (file.descriptor >= 0) closeDescriptor(file);
   file.recordSize = 128;
   file.position = 0;
@@ -209,12 +247,15 @@ bool atEndOfFile(ByteFile& file) {
 }
 
 void closeByteFile(ByteFile& file) {
+  runtime::settle();
   if (file.descriptor < 0) runtime::failIoCheck(103, runtime::CheckPlace::ByteFileClose);
   closeDescriptor(file);
   file.readAheadStart = file.readAheadEnd = 0;
 }
 
 uint8_t ioResult() {
+  // A failure is about to be reported: a failed background write before it comes first.
+  if (lastIoResult != 0) runtime::settle();
   uint8_t code = lastIoResult;
   lastIoResult = 0;
   return code;
@@ -222,6 +263,16 @@ uint8_t ioResult() {
 
 void setIoResult(uint8_t code) {
   lastIoResult = code;
+}
+
+void stopReadingAhead() {
+  for (ByteFile* file = openFiles; file; file = file->nextOpen) {
+    if (file->ahead == ByteFile::Ahead::Posted) {
+      file->aheadResult = file->reader.collect();
+      file->ahead = ByteFile::Ahead::Held;
+    }
+    file->reader.stop();
+  }
 }
 
 void resetByteFiles() {
