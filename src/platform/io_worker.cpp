@@ -1,6 +1,7 @@
 #include "platform/io_worker.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -153,6 +154,8 @@ bool IoWorker::nextTransferSoon() {
       if (state == Posted || state == Quit) return true;
       pause();
     }
+    // On a busy machine the core goes to whoever waits for it, the owner perhaps.
+    sched_yield();
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     if ((now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec) >
