@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/dos_errors.h"
 #include "platform/dos_paths.h"
+#include "platform/io_worker.h"
 #include "platform/runtime.h"
 
 namespace dos {
@@ -21,6 +23,20 @@ constexpr uint8_t StartupFileMode = 2;
 uint8_t currentFileMode = StartupFileMode;
 uint8_t lastIoResult = 0;
 ByteFile* openFiles = nullptr;
+
+// One reader thread for the run, started by the first file that fills a whole chunk; it serves
+// one file at a time. Never destroyed, so that a byte file let go at the process's end still
+// finds it; the run's end has stopped its thread by then.
+alignas(IoWorker) unsigned char readerStorage[sizeof(IoWorker)];
+IoWorker& reader = *new (readerStorage) IoWorker;
+ByteFile* readerFile = nullptr;  // whose read the reader makes
+
+ssize_t collectAhead(ByteFile& file) {
+  readerFile = nullptr;
+  file.ahead = ByteFile::Ahead::Held;
+  file.aheadResult = reader.collect();
+  return file.aheadResult;
+}
 
 void forget(ByteFile& file) {
   for (ByteFile** link = &openFiles; *link; link = &(*link)->nextOpen) {
@@ -34,14 +50,13 @@ void forget(ByteFile& file) {
 
 // The next chunk's read, made by the reader or now being made, is given up.
 void dropAhead(ByteFile& file) {
-  if (file.ahead == ByteFile::Ahead::Posted) file.reader.collect();
+  if (file.ahead == ByteFile::Ahead::Posted) collectAhead(file);
   file.ahead = ByteFile::Ahead::Nothing;
 }
 
 void closeDescriptor(ByteFile& file) {
   forget(file);
   dropAhead(file);
-  file.reader.stop();
   file.readAhead = file.readAheads[0];
   close(file.descriptor);
   file.descriptor = -1;
@@ -109,18 +124,17 @@ uint8_t* otherBuffer(ByteFile& file) {
 
 // After a whole chunk more may follow: the reader reads it into the other buffer meanwhile.
 void readNextAhead(ByteFile& file) {
-  if (!file.reader.running() && !file.reader.start()) return;
-  file.reader.postRead(file.descriptor, otherBuffer(file), ByteFile::ReadAheadSize);
+  // Busy for another open file, or refused by Linux: this one reads without it.
+  if (readerFile != nullptr || (!reader.running() && !reader.start())) return;
+  reader.postRead(file.descriptor, otherBuffer(file), ByteFile::ReadAheadSize);
+  readerFile = &file;
   file.ahead = ByteFile::Ahead::Posted;
 }
 
 // The next chunk: the reader's, in the other buffer, or read now. Bytes read, or the negated
 // Linux error.
 ssize_t nextChunk(ByteFile& file) {
-  if (file.ahead == ByteFile::Ahead::Posted) {
-    file.aheadResult = file.reader.collect();
-    file.ahead = ByteFile::Ahead::Held;
-  }
+  if (file.ahead == ByteFile::Ahead::Posted) collectAhead(file);
   if (file.ahead == ByteFile::Ahead::Held) {
     file.ahead = ByteFile::Ahead::Nothing;
     file.readAhead = otherBuffer(file);
@@ -266,17 +280,13 @@ void setIoResult(uint8_t code) {
 }
 
 void stopReadingAhead() {
-  for (ByteFile* file = openFiles; file; file = file->nextOpen) {
-    if (file->ahead == ByteFile::Ahead::Posted) {
-      file->aheadResult = file->reader.collect();
-      file->ahead = ByteFile::Ahead::Held;
-    }
-    file->reader.stop();
-  }
+  if (readerFile != nullptr) collectAhead(*readerFile);
+  reader.stop();
 }
 
 void resetByteFiles() {
   while (openFiles) closeDescriptor(*openFiles);
+  reader.stop();
   currentFileMode = StartupFileMode;
   lastIoResult = 0;
 }

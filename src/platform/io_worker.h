@@ -1,4 +1,4 @@
-// A background thread for one byte file's reads or one text channel's writes. The owner hands
+// A background thread for the byte files' reads or one text channel's writes. The owner hands
 // it one transfer at a time and collects the outcome before it hands over the next, so the Linux
 // calls keep their order while the main thread goes on scanning. The thread blocks every signal,
 // so that handlers run on the main thread, and nothing is allocated once it runs.
