@@ -1,4 +1,5 @@
-# Shared by the whole-process benchmark scripts: the joined corpus, wall-clock timing and medians.
+# Shared by the whole-process benchmark scripts: the joined corpus, wall-clock timing, medians and
+# the alternate pairs of runs.
 # Sourced, not run.
 
 corpus_root=${QUORLIX_CORPUS:-/usr/share/fpcsrc}
@@ -15,11 +16,14 @@ make_corpus_file() {
   mv "$target.part" "$target"
 }
 
-# The first $2 bytes of $1, completed to the end of the line, into $3.
+# The first $2 bytes of $1, completed to the end of the line, into $3. tail is cut off by a
+# broken pipe once head has its line, which a caller's pipefail must not take for a failure.
 make_slice() {
   local source=$1 size=$2 target=$3
   [ -s "$target" ] && return 0
-  { head -c "$size" "$source"; tail -c +"$((size + 1))" "$source" | head -n 1; } >"$target"
+  head -c "$size" "$source" >"$target.part"
+  { tail -c +"$((size + 1))" "$source" || [ $? -eq 141 ]; } | head -n 1 >>"$target.part"
+  mv "$target.part" "$target"
 }
 
 # $1 repeated until it holds exactly $2 bytes, into $3.
@@ -51,6 +55,32 @@ time_once() {
 # The median of the numbers on standard input.
 median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Times two commands against each other: `time_pairs COUNT ORDER LABEL1 RUN1 LABEL2 RUN2` calls
+# the functions RUN1 and RUN2 (each runs its command once and prints its seconds) alternately,
+# COUNT pairs, and prints "  pair N: LABEL1 Ts  LABEL2 Ts  ratio R" for each. R is the first's time
+# over the second's when ORDER is first/second, the other way round when it is second/first.
+# Afterwards pairs_ratio holds the median of the ratios and pairs_first the median time of RUN1.
+pairs_ratio=
+pairs_first=
+time_pairs() {
+  local count=$1 order=$2 label1=$3 run1=$4 label2=$5 run2=$6
+  local ratios=() firsts=() i t1 t2 ratio
+  for ((i = 0; i < count; i++)); do
+    t1=$("$run1")
+    t2=$("$run2")
+    if [ "$order" = first/second ]; then
+      ratio=$(awk -v a="$t1" -v b="$t2" 'BEGIN { printf "%.4f", a / b }')
+    else
+      ratio=$(awk -v a="$t2" -v b="$t1" 'BEGIN { printf "%.4f", a / b }')
+    fi
+    firsts+=("$t1")
+    ratios+=("$ratio")
+    echo "  pair $((i + 1)): $label1 ${t1}s  $label2 ${t2}s  ratio $ratio"
+  done
+  pairs_ratio=$(printf '%s\n' "${ratios[@]}" | median)
+  pairs_first=$(printf '%s\n' "${firsts[@]}" | median)
 }
 
 # Peak resident set size in kilobytes of a program, from GNU time: `peak_rss_kb OUT PROGRAM ARGS...`

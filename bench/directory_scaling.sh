@@ -40,13 +40,9 @@ machine_line
 echo "directory search: quorlix '*.pas' NUL /o=epson, 40,000 files against 4,000"
 list_in files4k >/dev/null
 list_in files40k >/dev/null
-ratios=()
-for ((i = 0; i < pairs; i++)); do
-  small=$(list_in files4k)
-  large=$(list_in files40k)
-  ratios+=("$(awk -v a="$large" -v b="$small" 'BEGIN { printf "%.4f", a / b }')")
-  echo "  pair $((i + 1)): 4,000 files ${small}s  40,000 files ${large}s  ratio ${ratios[-1]}"
-done
-ratio=$(printf '%s\n' "${ratios[@]}" | median)
+list_small() { list_in files4k; }
+list_large() { list_in files40k; }
+time_pairs "$pairs" second/first "4,000 files" list_small "40,000 files" list_large
+ratio=$pairs_ratio
 awk -v r="$ratio" -v g="$target" 'BEGIN {
   printf "directory search: median ratio %.2f x as long for 10 x the files (target: at most %d)\n\n", r, g }'

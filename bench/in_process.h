@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/linux_host.h"
 #include "platform/screen_output.h"
 #include "platform/transcript_renderer.h"
 
@@ -28,6 +29,11 @@ class BenchHost : public platform::Host {
   bool writeStandardOutput(std::string_view) override { return true; }
   bool flushScreen(uint8_t& code) override;
   bool finishScreen(uint8_t& code) override;
+  // The runs list real files.
+  bool anyMatch(std::string_view pattern) override { return platform::fileSystemAnyMatch(pattern); }
+  bool isDirectoryAtRoot(std::string_view name) override {
+    return platform::fileSystemIsDirectoryAtRoot(name);
+  }
 
  private:
   class FileOutput : public platform::ScreenOutput {

@@ -13,7 +13,7 @@ source "$here/common.sh"
 
 if [ "${1:-}" = --install ]; then
   shift
-  "$here/install_missing.sh" enscript a2ps source-highlight highlight bat python3-pygments time
+  "$here/../scripts/setup.sh" peers
 fi
 
 quorlix=$(realpath "${1:-build/quorlix}")
@@ -84,17 +84,17 @@ done
 # little: the two alternately, each creating its output anew, the median of the pairs' ratios.
 echo
 echo "GNU enscript -Epascal against quorlix /o=epson on big.pas ($(stat -c %s big.pas) bytes), $runs pairs:"
-ratios=()
-for ((i = 0; i < runs; i++)); do
+run_ours() {
   fresh=(out.lst)
-  t_ours=$(time_once /dev/null "$quorlix" big.pas out.lst /o=epson)
+  time_once /dev/null "$quorlix" big.pas out.lst /o=epson
+}
+run_enscript() {
   fresh=(out.ps)
-  t_enscript=$(time_once /dev/null enscript -q -Epascal -o out.ps big.pas)
-  ratios+=("$(awk -v a="$t_enscript" -v b="$t_ours" 'BEGIN { printf "%.4f", a / b }')")
-  echo "  pair $((i + 1)): quorlix ${t_ours}s  enscript ${t_enscript}s  ratio ${ratios[-1]}"
-done
+  time_once /dev/null enscript -q -Epascal -o out.ps big.pas
+}
+time_pairs "$runs" second/first quorlix run_ours enscript run_enscript
 fresh=()
-ratio=$(printf '%s\n' "${ratios[@]}" | median)
+ratio=$pairs_ratio
 awk -v r="$ratio" 'BEGIN {
   printf "quorlix /o=epson is %.0f times as fast as GNU enscript -Epascal, target at least 60: %s\n",
     r, (r >= 60 ? "met" : "NOT MET") }'

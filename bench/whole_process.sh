@@ -29,27 +29,24 @@ echo
 compare() {
   local name=$1 target=$2 written=$3 stdout=$4
   shift 4
-  local ratios=() ours=() i t_ours t_cat
+  ours_command=("$quorlix" "$@")
+  ours_written=$written
+  ours_stdout=$stdout
   local -a fresh
-  fresh=("$written")
-  time_once "$stdout" "$quorlix" "$@" >/dev/null
-  fresh=(out)
-  time_once out cat big.pas >/dev/null
-  for ((i = 0; i < pairs; i++)); do
-    fresh=("$written")
-    t_ours=$(time_once "$stdout" "$quorlix" "$@")
-    fresh=(out)
-    t_cat=$(time_once out cat big.pas)
-    ours+=("$t_ours")
-    ratios+=("$(awk -v a="$t_ours" -v b="$t_cat" 'BEGIN { printf "%.4f", a / b }')")
-    echo "  pair $((i + 1)): quorlix ${t_ours}s  cat ${t_cat}s  ratio ${ratios[-1]}"
-  done
-  local ratio median_ours
-  ratio=$(printf '%s\n' "${ratios[@]}" | median)
-  median_ours=$(printf '%s\n' "${ours[@]}" | median)
-  awk -v n="$name" -v r="$ratio" -v t="$median_ours" -v s="$size" -v g="$target" 'BEGIN {
+  run_ours >/dev/null
+  run_cat >/dev/null
+  time_pairs "$pairs" first/second quorlix run_ours cat run_cat
+  awk -v n="$name" -v r="$pairs_ratio" -v t="$pairs_first" -v s="$size" -v g="$target" 'BEGIN {
     printf "%s: median ratio %.2f x cat, target at most %.1f x: %s; quorlix median %.3f s, %.0f MB/s\n\n",
       n, r, g, (r <= g ? "met" : "NOT MET"), t, s / t / 1e6 }'
+}
+run_ours() {
+  fresh=("$ours_written")
+  time_once "$ours_stdout" "${ours_command[@]}"
+}
+run_cat() {
+  fresh=(out)
+  time_once out cat big.pas
 }
 
 # Each listing by both sets of rules, chosen for every file by QUORLIX_DIALECT.

@@ -1,20 +1,24 @@
 #!/bin/bash
 # Fails when a file under the source directory includes a header of a layer above its own.
-#   shell > engine > devices > support > platform > charset; render (its own program) on charset.
+#   check-layers.sh SOURCE_DIRECTORY ORDER...
+# Each ORDER names layers lowest first, separated by commas (CMakeLists.txt passes its layer
+# order so); a layer may include its own headers and those of the layers below it.
 # A quoted include counts when it names a header that exists under the source directory; other
 # includes (the tests' own helpers, system headers) are not looked at.
 set -u
-root=${1:?usage: check-layers.sh SOURCE_DIRECTORY}
+root=${1:?usage: check-layers.sh SOURCE_DIRECTORY ORDER...}
+shift
+[[ $# -gt 0 ]] || { echo "usage: check-layers.sh SOURCE_DIRECTORY ORDER..." >&2; exit 2; }
 
-declare -A may_include=(
-  [charset]="charset"
-  [platform]="platform charset"
-  [support]="support platform charset"
-  [devices]="devices support platform charset"
-  [engine]="engine devices support platform charset"
-  [shell]="shell engine devices support platform charset"
-  [render]="render charset"
-)
+declare -A may_include=()
+for order in "$@"; do
+  below=""
+  IFS=',' read -r -a layers <<<"$order"
+  for layer in "${layers[@]}"; do
+    below="$below $layer"
+    may_include[$layer]="${may_include[$layer]:-}$below"
+  done
+done
 
 status=0
 while IFS= read -r -d '' file; do

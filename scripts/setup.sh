@@ -3,14 +3,15 @@
 #
 #   scripts/setup.sh [--dry-run] [TARGET...]
 #
-# TARGET is build (the default; also what `make run` needs), test, package, bench, fuzz or all;
-# every target includes build. --dry-run prints the packages the targets need, one a line, and
+# TARGET is build (the default; also what `make run` needs), test, package, bench, peers (the
+# tools `make bench-peers` times beside quorlix), fuzz or all (all but peers); every target
+# includes build. --dry-run prints the packages the targets need, one a line, and
 # installs nothing. Without apt-get, or without root and sudo, it names the missing packages and
 # exits with status 1.
 set -eu
 
 usage() {
-  echo "usage: scripts/setup.sh [--dry-run] [build|test|package|bench|fuzz|all]..." >&2
+  echo "usage: scripts/setup.sh [--dry-run] [build|test|package|bench|peers|fuzz|all]..." >&2
   exit 2
 }
 
@@ -58,6 +59,8 @@ test_packages=(libgtest-dev libgmock-dev tmux groff-base fpc-source poppler-util
 # The micro-benchmarks, /usr/bin/time for peak memory, the corpus they list, pdfinfo for the
 # rendered pages.
 bench_packages=(libbenchmark-dev time fpc-source poppler-utils)
+# The tools a user would pick instead of quorlix, timed beside it by bench/peers.sh.
+peers_packages=(enscript a2ps source-highlight highlight bat python3-pygments time)
 # libFuzzer with the sanitizers; the seeds come from the corpus.
 fuzz_packages=(clang fpc-source)
 
@@ -66,7 +69,7 @@ targets=()
 for argument in "$@"; do
   case $argument in
     --dry-run) dry_run=true ;;
-    build | run | test | package | bench | fuzz | all) targets+=("$argument") ;;
+    build | run | test | package | bench | peers | fuzz | all) targets+=("$argument") ;;
     *) echo "setup: unknown target '$argument'" >&2; usage ;;
   esac
 done
@@ -78,6 +81,7 @@ for target in "${targets[@]}"; do
     test) packages+=("${test_packages[@]}" "$(clang_runtime)") ;;
     package) packages+=("${package_packages[@]}") ;;
     bench) packages+=("${bench_packages[@]}") ;;
+    peers) packages+=("${peers_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}" "$(clang_runtime)") ;;
     all) packages+=("${test_packages[@]}" "${bench_packages[@]}" "${fuzz_packages[@]}" "$(clang_runtime)") ;;
   esac

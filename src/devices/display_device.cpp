@@ -18,6 +18,13 @@ void DisplayDevice::emphasisOn() {
   screen_kit::highVideo();
 }
 
+void DisplayDevice::writeMarked(std::string_view text, const EmphasisedSpan* spans,
+                                std::size_t count) {
+  const uint8_t emphasised = screen_kit::highVideoOf(console::textAttribute());
+  console::consoleWriteUtf8Marked(text, spans, count, emphasised,
+                                  screen_kit::lowVideoOf(emphasised));
+}
+
 void DisplayDevice::emphasisOff() {
   screen_kit::lowVideo();
 }

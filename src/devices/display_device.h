@@ -9,6 +9,9 @@ class DisplayDevice final : public OutputDevice {
   void write(std::string_view text) override;
   void emphasisOn() override;
   void emphasisOff() override;
+  // The whole text in one drawing, the spans in high intensity (the text may be read sixteen
+  // bytes beyond its end, as writeMarked's always may).
+  void writeMarked(std::string_view text, const EmphasisedSpan* spans, std::size_t count) override;
   void pageEject() override {}
   void finish() override;
 };

@@ -7,15 +7,10 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/emphasised_span.h"
 #include "support/fatal.h"
 
 enum class DeviceKind : uint8_t { Display = 0, Epson = 1, Ibm3812 = 2 };
-
-// A stretch of a text to be written emphasised: its first byte's offset and its length.
-struct EmphasisedSpan {
-  uint16_t offset;
-  uint16_t length;
-};
 
 class OutputDevice {
  public:
@@ -33,7 +28,8 @@ class OutputDevice {
     emphasisOff();
   }
   // Text in which the given spans, in order and apart, are emphasised: the same as writing the
-  // plain stretches with write and each span with writeEmphasised, in their order.
+  // plain stretches with write and each span with writeEmphasised, in their order. The text may
+  // be read up to sixteen bytes beyond its end.
   virtual void writeMarked(std::string_view text, const EmphasisedSpan* spans, std::size_t count);
   // Between two source files.
   virtual void pageEject() = 0;

@@ -9,6 +9,7 @@
 #include "platform/dos_channels.h"
 #include "platform/dos_paths.h"
 #include "platform/dos_search.h"
+#include "support/pascal_extensions.h"
 
 namespace output_guard {
 
@@ -63,12 +64,7 @@ bool searchDirectory(std::string_view sourcePattern, struct stat& directory) {
 }  // namespace
 
 bool hasPascalExtension(std::string_view name) {
-  std::size_t period = name.rfind('.');
-  if (period == std::string_view::npos) return false;
-  std::string_view extension = name.substr(period);
-  for (std::string_view pascal : {".PAS", ".PP", ".P", ".INC", ".LPR", ".DPR"})
-    if (dos::equalIgnoringCase(extension, pascal)) return true;
-  return false;
+  return pascal_extensions::extensionOf(name) != nullptr;
 }
 
 bool wouldDestroySource(std::string_view outputName, std::string_view sourcePattern) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ascii_case.h"
+#include "support/pascal_extensions.h"
 
 namespace dialect {
 
@@ -16,10 +17,8 @@ std::optional<Dialect> fromSetting(const char* value) {
 bool hasFreePascalExtension(std::string_view name) {
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return false;
-  std::string_view extension = name.substr(dot + 1);
-  for (std::string_view known : {"PP", "LPR", "DPR", "INC"})
-    if (ascii_case::equalIgnoringCase(extension, known)) return true;
-  return false;
+  const pascal_extensions::Extension* extension = pascal_extensions::extensionOf(name);
+  return extension != nullptr && extension->freePascal;
 }
 
 bool holdsModeDirective(const uint8_t* bytes, std::size_t count) {

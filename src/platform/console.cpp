@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -21,8 +22,10 @@ constexpr uint8_t Blank = 32;
 // Each stored row takes Stride bytes, so that a row is blanked with a fixed number of stores.
 constexpr int Stride = 256;
 // Sixteen bytes more, so that a renderer may read sixteen at a time past any row's end.
+// Both leave sixteen bytes after the last row, so that the store of a row's last run may reach
+// beyond its end (keeping what is there).
 alignas(16) uint8_t characters[MaxSide * Stride + 16];
-alignas(16) uint8_t attributes[MaxSide * Stride];
+alignas(16) uint8_t attributes[MaxSide * Stride + 16];
 uint8_t extents[MaxSide];          // per stored row: columns at or beyond it were not drawn
 uint8_t blankAttributes[MaxSide];  // per stored row: the attribute of its undrawn blanks
 // Code points of the cells decoded from UTF-8, kept only for rows that hold one: a row whose
@@ -75,8 +78,13 @@ void blankRow(int stored, uint8_t withAttribute, bool whole = false) {
   uint8_t* toAttributes = attributes + stored * Stride;
   if (!whole && blankAttributes[stored] == withAttribute) {
     // Beyond the extent the row holds these very blanks, so the drawn part is blanked in whole
-    // stores of 16 (fixed-size, so no call), which the stride leaves room for.
-    for (int column = 0; column < extents[stored]; column += 16) {
+    // stores of 16 (fixed-size, so no call), which the stride leaves room for: the first 80
+    // columns always, as that costs less than a guess at how many a line of text took.
+    for (int column = 0; column < 80; column += 16) {
+      std::memset(toCharacters + column, Blank, 16);
+      std::memset(toAttributes + column, withAttribute, 16);
+    }
+    for (int column = 80; column < extents[stored]; column += 16) {
       std::memset(toCharacters + column, Blank, 16);
       std::memset(toAttributes + column, withAttribute, 16);
     }
@@ -92,11 +100,17 @@ void blankRow(int stored, uint8_t withAttribute, bool whole = false) {
   }
 }
 
+// The cursor is on the last row, and stays there: the row that leaves at the top comes in blank
+// at the bottom as the cursor's.
 void scrollUp() {
   if (renderer) renderer->windowScrolling();
+  const int leaving = ringTop;
   ringTop = static_cast<uint8_t>(ringTop + 1 == rows ? 0 : ringTop + 1);
-  blankRow(storedRow(rows - 1), attribute);
-  followCursorRow();
+  blankRow(leaving, attribute);
+  cursorStored = leaving;
+  cursorCharacters = characters + leaving * Stride;
+  cursorAttributes = attributes + leaving * Stride;
+  cursorExtent = extents + leaving;
   if (renderer) renderer->windowScrolled(attribute);
 }
 
@@ -163,6 +177,21 @@ inline bool noControlIn(uint64_t bytes) {
   return (sevenToTen | hasZero(bytes ^ (Ones * 13))) == 0;
 }
 
+// After `count` cells were drawn from `column` on in the cursor's row: the row's extent, the
+// renderer, wide characters drawn over, and the cursor after them (wrapping at the right edge).
+inline void ranOver(int column, const uint8_t* drawn, int count, uint8_t drawIn) {
+  const int next = column + count;
+  if (next > *cursorExtent) *cursorExtent = static_cast<uint8_t>(next);
+  if (tellDrawnText) renderer->textDrawn(cursorAt, drawn, static_cast<std::size_t>(count), drawIn);
+  if (rowDecodedFlags[cursorStored]) releaseCells(column, next);
+  if (next == columns) {
+    cursorAt.column = 0;
+    lineFeed();
+  } else {
+    cursorAt.column = static_cast<uint8_t>(next);
+  }
+}
+
 // Draws the bytes from p on up to the first byte the console acts on (or, when decoding, the
 // first above 127), the end of the text or the row's right edge, whichever comes first; returns
 // where it stopped. Plain text is copied eight bytes at a time.
@@ -220,27 +249,159 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
     *toCharacter++ = *p++;
     *toAttribute++ = drawIn;
   }
-  const int next = column + static_cast<int>(p - start);
-  if (next > *cursorExtent) *cursorExtent = static_cast<uint8_t>(next);
-  if (tellDrawnText) {
-    renderer->textDrawn(cursorAt, start, static_cast<std::size_t>(p - start), drawIn);
-  }
-  if (rowDecodedFlags[cursorStored]) releaseCells(column, next);
-  if (next == columns) {
-    cursorAt.column = 0;
-    lineFeed();
-  } else {
-    cursorAt.column = static_cast<uint8_t>(next);
-  }
+  ranOver(column, start, static_cast<int>(p - start), drawIn);
   return p;
 }
+
+#if defined(__SSE2__)
+// Sixteen bytes of 0xFF, then sixteen zeros: the sixteen from 16 - n on select the first n lanes.
+alignas(16) constexpr uint8_t LaneSelect[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Stores the first `count` lanes of `bytes` at `to` and keeps the sixteen bytes' others as they
+// are: a row's cells after a run, or the next row's first ones (the arrays leave room beyond).
+inline void storeFirst(uint8_t* to, __m128i bytes, int count) {
+  const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LaneSelect + 16 - count));
+  const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_or_si128(_mm_and_si128(lanes, bytes), _mm_andnot_si128(lanes, kept)));
+}
+
+// drawRun for a text that may be read sixteen bytes beyond its end: sixteen bytes are looked at
+// a time to the run's end, and its last ones stored at once under a mask.
+template <bool Decoding>
+const uint8_t* drawRunPadded(const uint8_t* p, const uint8_t* end) {
+  const int column = cursorAt.column;
+  const std::ptrdiff_t room = columns - column;
+  const int limit = static_cast<int>(end - p > room ? room : end - p);
+  uint8_t* toCharacter = cursorCharacters + column;
+  uint8_t* toAttribute = cursorAttributes + column;
+  const uint8_t drawIn = attribute;
+  const __m128i fill = _mm_set1_epi8(static_cast<char>(drawIn));
+  int done = 0;
+  for (;;) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done));
+    const __m128i shifted = _mm_sub_epi8(sixteen, _mm_set1_epi8(static_cast<char>(7 + 128)));
+    const __m128i stops = _mm_or_si128(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 4)),
+                                       _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(13)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (Decoding) mask |= static_cast<unsigned>(_mm_movemask_epi8(sixteen));
+    if (const int left = limit - done; left < 16) mask |= ~0u << left;
+    if ((mask & 0xFFFF) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(toCharacter + done), sixteen);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(toAttribute + done), fill);
+      done += 16;
+      continue;
+    }
+    const int run = std::countr_zero(mask);
+    if (run != 0) {
+      storeFirst(toCharacter + done, sixteen, run);
+      storeFirst(toAttribute + done, fill, run);
+      done += run;
+    }
+    break;
+  }
+  ranOver(column, p, done, drawIn);
+  return p + done;
+}
+
+// Listed text in its common case, with the cursor's row kept at hand: runs of bytes drawn as
+// themselves, tabs, carriage returns and line feeds, for a renderer that does not follow the
+// drawing and on rows without decoded characters. The text may be read sixteen bytes beyond its
+// end. Stops at a byte it leaves to the general path (7, 8, one above 127) or on coming to a row
+// with decoded characters; returns where it stopped.
+const uint8_t* drawListedRuns(const uint8_t* p, const uint8_t* end) {
+  const __m128i fill = _mm_set1_epi8(static_cast<char>(attribute));
+  const __m128i blanks = _mm_set1_epi8(static_cast<char>(Blank));
+  int column = cursorAt.column;
+  int reach = *cursorExtent;
+  uint8_t* toCharacter = cursorCharacters;
+  uint8_t* toAttribute = cursorAttributes;
+  // Leaves the row for the next one, as a line feed or a wrap does; false when that row holds
+  // decoded characters.
+  auto nextRow = [&] {
+    if (column > reach) reach = column;
+    *cursorExtent = static_cast<uint8_t>(reach);
+    cursorAt.column = 0;
+    lineFeed();
+    column = 0;
+    reach = *cursorExtent;
+    toCharacter = cursorCharacters;
+    toAttribute = cursorAttributes;
+    return !rowDecodedFlags[cursorStored];
+  };
+  while (p != end) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i shifted = _mm_sub_epi8(sixteen, _mm_set1_epi8(static_cast<char>(7 + 128)));
+    const __m128i stops = _mm_or_si128(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 4)),
+                                       _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(13)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(stops, sixteen)));
+    const std::ptrdiff_t room = columns - column;
+    const std::ptrdiff_t left = end - p < room ? end - p : room;
+    if (left < 16) mask |= ~0u << left;
+    if ((mask & 0xFFFF) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(toCharacter + column), sixteen);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(toAttribute + column), fill);
+      p += 16;
+      column += 16;
+      if (column == columns && !nextRow()) return p;
+      continue;
+    }
+    if (const int run = std::countr_zero(mask); run != 0) {
+      storeFirst(toCharacter + column, sixteen, run);
+      storeFirst(toAttribute + column, fill, run);
+      p += run;
+      column += run;
+      if (column == columns) {
+        if (!nextRow()) return p;
+        continue;
+      }
+      if (p == end) break;
+    }
+    switch (*p) {
+      case 10:
+        ++p;
+        if (!nextRow()) return p;
+        continue;
+      case 13:
+        ++p;
+        if (column > reach) reach = column;
+        column = 0;
+        continue;
+      case 9: {
+        ++p;
+        const int stop = (column / TabStop + 1) * TabStop;
+        const int count = (stop < columns ? stop : columns) - column;
+        storeFirst(toCharacter + column, blanks, count);
+        storeFirst(toAttribute + column, fill, count);
+        column += count;
+        if (column == columns && !nextRow()) return p;
+        continue;
+      }
+      default:  // 7, 8 or a byte above 127
+        goto stopped;
+    }
+  }
+stopped:
+  if (column > reach) reach = column;
+  *cursorExtent = static_cast<uint8_t>(reach);
+  cursorAt.column = static_cast<uint8_t>(column);
+  return p;
+}
+#else
+template <bool Decoding>
+const uint8_t* drawRunPadded(const uint8_t* p, const uint8_t* end) {
+  return drawRun<Decoding>(p, end);
+}
+#endif
 
 // Blanks up to the column before the next tab stop, or to the right edge.
 void tab() {
   int column = cursorAt.column;
   int stop = (column / TabStop + 1) * TabStop;
   int count = (stop < columns ? stop : columns) - column;
-  drawRun<false>(Blanks, Blanks + count);
+  // Blanks holds sixteen more than any tab's, so they may be read beyond.
+  drawRunPadded<false>(Blanks, Blanks + count);
 }
 
 void act(uint8_t byte) {
@@ -338,15 +499,21 @@ void write(const uint8_t* p, const uint8_t* end) {
   }
 }
 
-void writeDecoding(const uint8_t* p, const uint8_t* end) {
-  if (runtime::breakPending()) runtime::endWithBreak();
-  if (pendingCount > 0 && p != end) p = continuePending(p, end);
+// Text from a file, once a sequence left incomplete before it has been dealt with.
+template <bool Padded>
+void drawDecoding(const uint8_t* p, const uint8_t* end) {
   while (p != end) {
+#if defined(__SSE2__)
+    if (Padded && !tellDrawnText && !rowDecodedFlags[cursorStored]) {
+      p = drawListedRuns(p, end);
+      if (p == end) break;
+    }
+#endif
     if (*p < 128) {
       if (Controls.stops[*p])
         act(*p++);
       else
-        p = drawRun<true>(p, end);
+        p = Padded ? drawRunPadded<true>(p, end) : drawRun<true>(p, end);
       continue;
     }
     utf8::Decoded decoded = utf8::decode(p, static_cast<std::size_t>(end - p));
@@ -362,6 +529,12 @@ void writeDecoding(const uint8_t* p, const uint8_t* end) {
       ++p;
     }
   }
+}
+
+void writeDecoding(const uint8_t* p, const uint8_t* end) {
+  if (runtime::breakPending()) runtime::endWithBreak();
+  if (pendingCount > 0 && p != end) p = continuePending(p, end);
+  drawDecoding<false>(p, end);
 }
 
 }  // namespace
@@ -405,21 +578,10 @@ Cell cellAt(Point where) {
   return Cell{characters[offset], attributes[offset], decodedCells[offset]};
 }
 
-const uint8_t* rowCharacters(uint8_t row) {
-  return characters + storedRow(row < rows ? row : rows - 1) * Stride;
-}
-const uint8_t* rowAttributes(uint8_t row) {
-  return attributes + storedRow(row < rows ? row : rows - 1) * Stride;
-}
-uint8_t rowExtent(uint8_t row) {
-  return extents[storedRow(row < rows ? row : rows - 1)];
-}
-
-bool rowHoldsDecoded(uint8_t row) {
-  return rowDecodedFlags[storedRow(row < rows ? row : rows - 1)];
-}
-const char32_t* rowDecoded(uint8_t row) {
-  return decodedCells + storedRow(row < rows ? row : rows - 1) * Stride;
+Row screenRow(uint8_t row) {
+  const int stored = storedRow(row < rows ? row : rows - 1);
+  return Row{characters + stored * Stride, attributes + stored * Stride,
+             rowDecodedFlags[stored] ? decodedCells + stored * Stride : nullptr, extents[stored]};
 }
 
 Point cursor() {
@@ -452,6 +614,27 @@ void consoleWrite(std::string_view text) {
 void consoleWriteUtf8(std::string_view text) {
   auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   writeDecoding(bytes, bytes + text.size());
+}
+
+void consoleWriteUtf8Marked(std::string_view text, const EmphasisedSpan* spans, std::size_t count,
+                            uint8_t emphasised, uint8_t plain) {
+  if (runtime::breakPending()) runtime::endWithBreak();
+  const auto* begin = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* end = begin + text.size();
+  const uint8_t* p = begin;
+  if (pendingCount > 0 && p != end) p = continuePending(p, end);
+  for (std::size_t i = 0; i < count; ++i) {
+    // A span is a word: it neither continues a sequence nor leaves one incomplete.
+    const uint8_t* word = begin + spans[i].offset;
+    drawDecoding<true>(p, word);
+    drawPendingBytes();
+    attribute = emphasised;
+    p = word + spans[i].length;
+    drawDecoding<true>(word, p);
+    drawPendingBytes();
+    attribute = plain;
+  }
+  drawDecoding<true>(p, end);
 }
 
 void drawPendingBytes() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/emphasised_span.h"
 #include "platform/short_string.h"
 
 namespace console {
@@ -83,17 +84,19 @@ Point windowMax();
 uint8_t screenColumns();
 uint8_t screenRows();
 Cell cellAt(Point where);
-// One screen row's characters and attributes, screenColumns() of each. The characters may be
-// read up to sixteen bytes beyond the last column (what is there means nothing).
-const uint8_t* rowCharacters(uint8_t row);
-const uint8_t* rowAttributes(uint8_t row);
-// Every character of the row from this column on is a blank (32) that was never drawn since the
-// row was last blanked: a renderer need not look further.
-uint8_t rowExtent(uint8_t row);
-// Whether the row may hold characters decoded from UTF-8; when it does, their code points (0 for
-// a cell shown in code page 437, WideTail for the second cell of a wide character).
-bool rowHoldsDecoded(uint8_t row);
-const char32_t* rowDecoded(uint8_t row);
+// One screen row as it is stored: screenColumns() characters and attributes. The characters may
+// be read up to sixteen bytes beyond the last column (what is there means nothing). From
+// `extent` on every character is a blank (32) that was never drawn since the row was last
+// blanked: a renderer need not look further. `decoded` is null unless the row may hold
+// characters decoded from UTF-8: then their code points (0 for a cell shown in code page 437,
+// WideTail for the second cell of a wide character).
+struct Row {
+  const uint8_t* characters;
+  const uint8_t* attributes;
+  const char32_t* decoded;
+  uint8_t extent;
+};
+Row screenRow(uint8_t row);
 Point cursor();  // 0-based screen position
 
 uint8_t textAttribute();
@@ -122,6 +125,13 @@ template <std::size_t N>
 void consoleWriteUtf8(const ShortString<N>& text) {
   consoleWriteUtf8(text.view());
 }
+// A listed text with emphasised spans, as consoleWriteUtf8 of each stretch in turn: the text
+// before the first span in textAttribute, each span in `emphasised`, the text after a span in
+// `plain` (textAttribute afterwards), each change of attribute drawing an incomplete sequence
+// first, as setTextAttribute does. A pending Ctrl-C is looked for once, before the text. The
+// text may be read up to sixteen bytes beyond its end.
+void consoleWriteUtf8Marked(std::string_view text, const EmphasisedSpan* spans, std::size_t count,
+                            uint8_t emphasised, uint8_t plain);
 // Draws the bytes of an incomplete UTF-8 sequence byte by byte (the end of a file, of a run).
 void drawPendingBytes();
 void consoleEndLine();  // 13, then 10

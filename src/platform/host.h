@@ -36,9 +36,9 @@ class Host {
 
   // The two questions the command line asks of the file system. Does any entry of any kind
   // (directories, hidden and system files too) match the pattern?
-  virtual bool anyMatch(std::string_view pattern);
+  virtual bool anyMatch(std::string_view pattern) = 0;
   // Is there a directory at the root of the file system with this name (letter case ignored)?
-  virtual bool isDirectoryAtRoot(std::string_view name);
+  virtual bool isDirectoryAtRoot(std::string_view name) = 0;
 };
 
 // The platform's run-time start-up: installs `host` and the Ctrl-C handling, starts the DOS

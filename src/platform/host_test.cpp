@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/dos_services.h"
-#include "platform/memory_host.h"
+#include "platform/linux_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,7 +16,7 @@ using testing_support::TempDir;
 class HostQuestions : public ::testing::Test {
  protected:
   void SetUp() override { dos::initDosServices(); }
-  platform::MemoryHost host;
+  platform::LinuxHost host;
   TempDir dir;
 };
 

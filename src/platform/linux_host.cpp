@@ -16,9 +16,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/dos_errors.h"
 #include "platform/dos_params.h"
+#include "platform/dos_paths.h"
+#include "platform/dos_search.h"
 #include "platform/runtime.h"
 #include "platform/terminal_probe.h"
 
@@ -28,6 +31,8 @@ namespace {
 
 constexpr int CursorAnswerWait = 200;  // milliseconds
 constexpr long PitClock = 1193180;     // the PC timer's input clock, for KIOCSOUND
+// Every attribute bit: entries of every kind count.
+constexpr uint8_t AnyEntry = 63;
 
 volatile std::sig_atomic_t interrupts = 0;
 
@@ -45,14 +50,45 @@ void restoreModes() {
   if (modesChanged) tcsetattr(STDOUT_FILENO, TCSANOW, &foundModes);
 }
 
-void writeRaw(const char* bytes, std::size_t count) {
+// Writes every byte. A standard output left non-blocking by another program is waited for.
+// Only write and poll are called: the signal handlers use it too.
+bool writeAll(int descriptor, const char* bytes, std::size_t count, int& error) {
   while (count > 0) {
-    ssize_t n = write(STDOUT_FILENO, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    ssize_t n = write(descriptor, bytes, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd ready{descriptor, POLLOUT, 0};
+        if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      error = errno;
+      return false;
+    }
     bytes += n;
     count -= static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+// From a signal handler: what cannot be written is given up.
+void writeRaw(const char* bytes, std::size_t count) {
+  int ignored = 0;
+  writeAll(STDOUT_FILENO, bytes, count, ignored);
+}
+
+// The terminal's modes as found, but Ctrl-C not echoed by the terminal.
+bool setQuietModes() {
+  termios quiet = foundModes;
+  quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
+  return tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0;
+}
+
+// Blocks or unblocks (`how`, as sigprocmask takes it) the one signal.
+void maskSignal(int how, int signal) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(how, &set, nullptr);
 }
 
 // A second signal while the first still waits (output blocked on a stalled pipe or device) ends
@@ -89,19 +125,12 @@ void onStop(int) {
   writeRaw(resetBytes, static_cast<std::size_t>(resetLength));
   restoreModes();
   std::signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  maskSignal(SIG_UNBLOCK, SIGTSTP);
   raise(SIGTSTP);
   // Continued.
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  maskSignal(SIG_BLOCK, SIGTSTP);
   std::signal(SIGTSTP, onStop);
-  if (modesChanged && tcgetpgrp(STDOUT_FILENO) == getpgrp()) {
-    termios quiet = foundModes;
-    quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
-    tcsetattr(STDOUT_FILENO, TCSANOW, &quiet);
-  }
+  if (modesChanged && tcgetpgrp(STDOUT_FILENO) == getpgrp()) setQuietModes();
   if (liveRenderer) {
     char buffer[64];
     std::string_view restore = liveRenderer->restoreSequence(buffer);
@@ -126,25 +155,6 @@ void handle(int signal, void (*handler)(int)) {
 bool colourTranscript() {
   const char* value = std::getenv("QUORLIX_COLOR");
   return value != nullptr && strcasecmp(value, "always") == 0;
-}
-
-// Writes every byte. A standard output left non-blocking by another program is waited for.
-bool writeAll(int descriptor, const char* bytes, std::size_t count, int& error) {
-  while (count > 0) {
-    ssize_t n = write(descriptor, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd ready{descriptor, POLLOUT, 0};
-        if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
-      }
-      error = errno;
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 bool isRegularFile(int descriptor) {
@@ -250,9 +260,7 @@ console::Setup LinuxHost::consoleSetup() {
 // A background job leaves the modes alone (changing them would stop it).
 void LinuxHost::quietenTerminal() {
   if (tcgetpgrp(STDOUT_FILENO) != getpgrp() || tcgetattr(STDOUT_FILENO, &foundModes) != 0) return;
-  termios quiet = foundModes;
-  quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
-  if (tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0) modesChanged = 1;
+  if (setQuietModes()) modesChanged = 1;
   handle(SIGTSTP, onStop);
 }
 
@@ -331,6 +339,31 @@ bool LinuxHost::finishScreen(uint8_t& code) {
   return written;
 }
 
+bool LinuxHost::anyMatch(std::string_view pattern) {
+  return fileSystemAnyMatch(pattern);
+}
+
+bool LinuxHost::isDirectoryAtRoot(std::string_view name) {
+  return fileSystemIsDirectoryAtRoot(name);
+}
+
+bool fileSystemAnyMatch(std::string_view pattern) {
+  dos::SearchRecord record;
+  dos::findFirst(pattern, AnyEntry, record);
+  return dos::dosError() == 0;
+}
+
+bool fileSystemIsDirectoryAtRoot(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find('\\') != std::string_view::npos) return false;
+  std::string dosPath = "/";
+  dosPath.append(name);
+  std::string linuxPath;
+  if (dos::resolveExisting(dosPath, linuxPath) != 0) return false;
+  struct stat status;
+  return stat(linuxPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 int runAsProcess(int argc, char** argv, void (*program)()) {
   static LinuxHost host;
   dos::setArguments(argc, argv);
@@ -351,10 +384,7 @@ void endBySignal(int signal) {
     setrlimit(RLIMIT_CORE, &none);
   }
   std::signal(signal, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  maskSignal(SIG_UNBLOCK, signal);
   raise(signal);
 }
 

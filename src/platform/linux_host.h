@@ -28,6 +28,8 @@ class LinuxHost : public Host {
   bool writeStandardOutput(std::string_view bytes) override;
   bool flushScreen(uint8_t& code) override;
   bool finishScreen(uint8_t& code) override;
+  bool anyMatch(std::string_view pattern) override;
+  bool isDirectoryAtRoot(std::string_view name) override;
 
  private:
   class DescriptorOutput : public ScreenOutput {
@@ -50,6 +52,11 @@ class LinuxHost : public Host {
   int speakerDescriptor_ = -1;
   bool lateAnswer_ = false;  // the terminal was asked for its cursor and has not answered yet
 };
+
+// The file system's answers to the command line's two questions (see Host), for every host
+// whose files are the real ones.
+bool fileSystemAnyMatch(std::string_view pattern);
+bool fileSystemIsDirectoryAtRoot(std::string_view name);
 
 // Ends the process by `signal` (its default action), after the run has been wound up.
 void endBySignal(int signal);

@@ -1,6 +1,7 @@
 #include "platform/memory_host.h"
 
 #include "platform/dos_params.h"
+#include "platform/linux_host.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -51,6 +52,14 @@ bool MemoryHost::flushScreen(uint8_t& code) {
 bool MemoryHost::finishScreen(uint8_t& code) {
   if (!captureTranscript) return output_.flush(code);
   return transcript_.finish(code);
+}
+
+bool MemoryHost::anyMatch(std::string_view pattern) {
+  return fileSystemAnyMatch(pattern);
+}
+
+bool MemoryHost::isDirectoryAtRoot(std::string_view name) {
+  return fileSystemIsDirectoryAtRoot(name);
 }
 
 bool MemoryHost::StringOutput::writeOut(const char* bytes, std::size_t count, uint8_t& code) {

@@ -45,6 +45,10 @@ class MemoryHost : public Host {
   bool writeStandardOutput(std::string_view bytes) override;
   bool flushScreen(uint8_t& code) override;
   bool finishScreen(uint8_t& code) override;
+  // The files of an in-process run are real ones (temporary directories): the file system
+  // answers.
+  bool anyMatch(std::string_view pattern) override;
+  bool isDirectoryAtRoot(std::string_view name) override;
 
  private:
   class StringOutput : public ScreenOutput {
@@ -60,6 +64,8 @@ class MemoryHost : public Host {
   class Recorder : public console::Renderer {
    public:
     explicit Recorder(MemoryHost& host) : host_(host) {}
+    // A run that captures its transcript draws as for a pipe, where nobody follows the drawing.
+    bool wantsDrawnText() const override { return !host_.captureTranscript; }
     void textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
                    uint8_t attribute) override;
     void windowScrolling() override;

@@ -1,5 +1,6 @@
 #include "platform/transcript_renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -18,9 +19,10 @@ inline bool isBlank(uint8_t character) {
   return character == 32 || character == 0;
 }
 
-// The row's length without its trailing blanks; `characters` are the row's.
-int lineLength(uint8_t row, const uint8_t* characters) {
-  int length = console::rowExtent(row);
+// The row's length without its trailing blanks.
+int lineLength(const console::Row& row) {
+  const uint8_t* characters = row.characters;
+  int length = row.extent;
   // Eight blanks at a time: a byte is 32 or 0 exactly when nothing but bit 5 may be set.
   while (length >= 8) {
     uint64_t eight;
@@ -33,7 +35,7 @@ int lineLength(uint8_t row, const uint8_t* characters) {
 }
 
 int lineLength(uint8_t row) {
-  return lineLength(row, console::rowCharacters(row));
+  return lineLength(console::screenRow(row));
 }
 
 }  // namespace
@@ -60,10 +62,10 @@ bool anyBold(const uint8_t* attributes, int length) {
 }  // namespace
 
 // A row cell by cell: characters decoded from UTF-8, and bold runs when they are shown.
-void TranscriptRenderer::writeCells(uint8_t row, int length) {
-  const uint8_t* characters = console::rowCharacters(row);
-  const uint8_t* attributes = console::rowAttributes(row);
-  const char32_t* decoded = console::rowHoldsDecoded(row) ? console::rowDecoded(row) : nullptr;
+void TranscriptRenderer::writeCells(const console::Row& row, int length) {
+  const uint8_t* characters = row.characters;
+  const uint8_t* attributes = row.attributes;
+  const char32_t* decoded = row.decoded;
   constexpr std::string_view BoldOn = "\x1b[1m", BoldOff = "\x1b[22m";
   // Each cell at most a change of attribute and four bytes; the last change and the line feed.
   char* out = output_.reserve(
@@ -96,11 +98,11 @@ void TranscriptRenderer::writeCells(uint8_t row, int length) {
 }
 
 void TranscriptRenderer::writeRow(uint8_t row) {
-  const uint8_t* characters = console::rowCharacters(row);
-  int length = lineLength(row, characters);
-  if (console::rowHoldsDecoded(row) ||
-      (showEmphasis_ && anyBold(console::rowAttributes(row), length))) {
-    writeCells(row, length);
+  const console::Row cells = console::screenRow(row);
+  const uint8_t* characters = cells.characters;
+  int length = lineLength(cells);
+  if (cells.decoded || (showEmphasis_ && anyBold(cells.attributes, length))) {
+    writeCells(cells, length);
     return;
   }
   // Sixteen bytes of room beyond the line's, for the last store.
@@ -108,6 +110,23 @@ void TranscriptRenderer::writeRow(uint8_t row) {
   char* start = out;
   int c = 0;
 #if defined(__SSE2__)
+  // A line of printable ASCII, the common case, is copied sixteen cells at a time with no look
+  // at where it ends but the count (the model lets a row be read beyond its last column).
+  unsigned others = 0;
+  for (int at = 0; at < length; at += 16) {
+    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
+    __m128i shifted = _mm_add_epi8(cells, _mm_set1_epi8(static_cast<char>(0x80 - 32)));
+    unsigned plain =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 95))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), cells);
+    const int inLine = std::min(length - at, 16);
+    others |= ~plain & ((1u << inLine) - 1);
+  }
+  if (others == 0) {
+    out[length] = '\n';
+    output_.commit(static_cast<std::size_t>(length) + 1);
+    return;
+  }
   // Sixteen cells at a time while they are printable ASCII, reading past the line's end (the
   // model allows it); at the first that is not, the bytes before it are kept and it is written
   // as its glyph (the rest of the store is overwritten or left beyond the commit).

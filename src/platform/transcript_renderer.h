@@ -31,7 +31,7 @@ class TranscriptRenderer : public console::Renderer {
 
  private:
   void writeRow(uint8_t row);
-  void writeCells(uint8_t row, int length);
+  void writeCells(const console::Row& row, int length);
   void writeScreen();
 
   ScreenOutput& output_;

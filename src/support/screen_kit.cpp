@@ -45,12 +45,20 @@ void normalColours() {
   }
 }
 
+uint8_t lowVideoOf(uint8_t attribute) {
+  return isColourMode() ? attribute : static_cast<uint8_t>(attribute & ~IntensityBit);
+}
+
+uint8_t highVideoOf(uint8_t attribute) {
+  return isColourMode() ? attribute : static_cast<uint8_t>(attribute | IntensityBit);
+}
+
 void lowVideo() {
-  if (!isColourMode()) console::setTextAttribute(console::textAttribute() & ~IntensityBit);
+  if (!isColourMode()) console::setTextAttribute(lowVideoOf(console::textAttribute()));
 }
 
 void highVideo() {
-  if (!isColourMode()) console::setTextAttribute(console::textAttribute() | IntensityBit);
+  if (!isColourMode()) console::setTextAttribute(highVideoOf(console::textAttribute()));
 }
 
 void setNormalCursor() {

@@ -12,6 +12,9 @@ bool isMonoMode();
 void normalColours();
 void lowVideo();
 void highVideo();
+// The attribute lowVideo and highVideo would leave after `attribute` (the same in colour modes).
+uint8_t lowVideoOf(uint8_t attribute);
+uint8_t highVideoOf(uint8_t attribute);
 void setNormalCursor();
 uint8_t windowWidth();
 uint8_t windowHeight();

@@ -51,13 +51,17 @@ void execProgram(const std::string& program, const std::vector<std::string>& arg
 
 int startOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& directory, int& terminal, unsigned short columns,
-                    unsigned short rows) {
+                    unsigned short rows, bool nonBlocking) {
   winsize size{};
   size.ws_col = columns;
   size.ws_row = rows;
   pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
   if (pid == 0) {
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    // Standard input, output and error share one open terminal: the flag holds for all three.
+    if (nonBlocking &&
+        fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK) != 0)
+      _exit(126);
     execProgram(program, arguments);
   }
   return pid;

@@ -31,11 +31,12 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
                          const ProcessOptions& options = {});
 
 // Starts `program` with `arguments` in `directory` on a new pseudo-terminal of the given size, as
-// the foreground of its own session; `terminal` becomes the terminal's master side. Gives the
-// child's pid, or -1 when no terminal could be made.
+// the foreground of its own session; `terminal` becomes the terminal's master side. With
+// nonBlocking the program finds its terminal in non-blocking mode, as another program may leave
+// it. Gives the child's pid, or -1 when no terminal could be made.
 int startOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& directory, int& terminal, unsigned short columns = 80,
-                    unsigned short rows = 25);
+                    unsigned short rows = 25, bool nonBlocking = false);
 
 ProcessResult runQuorlix(const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});

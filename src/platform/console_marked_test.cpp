@@ -1,0 +1,220 @@
+// Listed text with emphasised words drawn in one call, against the same text drawn stretch by
+// stretch with the attribute set between them: the same cells, cursor, attribute and renderer
+// calls, on screens of several sizes, for renderers that follow the drawing and for those that
+// read only finished rows, with and without a change of attribute for the words.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/memory_host.h"
+
+namespace {
+
+using console::Point;
+
+// Everything a renderer is told, as text; rows as they scroll away or are cleared.
+class Log : public console::Renderer {
+ public:
+  explicit Log(bool followsDrawing) : followsDrawing_(followsDrawing) {}
+  bool wantsDrawnText() const override { return followsDrawing_; }
+  void textDrawn(Point where, const uint8_t* bytes, std::size_t count, uint8_t attribute) override {
+    entries += "text " + std::to_string(where.column) + "," + std::to_string(where.row) + " " +
+               std::to_string(attribute) + " " +
+               std::string(reinterpret_cast<const char*>(bytes), count) + "\n";
+  }
+  void characterDrawn(Point where, char32_t character, uint8_t width, uint8_t) override {
+    entries += "char " + std::to_string(where.column) + " " + std::to_string(character) + " " +
+               std::to_string(width) + "\n";
+  }
+  void cellBlanked(Point where, uint8_t attribute) override {
+    entries += "blanked " + std::to_string(where.column) + " " + std::to_string(attribute) + "\n";
+  }
+  void windowScrolling() override { entries += "scrolling " + row(0) + "\n"; }
+  void windowScrolled(uint8_t attribute) override {
+    entries += "scrolled " + std::to_string(attribute) + "\n";
+  }
+  void windowClearing() override { entries += "clearing\n"; }
+  void windowCleared(uint8_t) override {}
+  void bell() override { entries += "bell\n"; }
+
+  std::string entries;
+
+ private:
+  static std::string row(uint8_t r) {
+    std::string text;
+    for (uint8_t c = 0; c < console::screenColumns(); ++c) {
+      console::Cell cell = console::cellAt(Point{c, r});
+      text += static_cast<char>(cell.character);
+      text += static_cast<char>(cell.attribute);
+    }
+    return text;
+  }
+  bool followsDrawing_;
+};
+
+// The screen as it stands: every cell, the cursor and the attribute.
+std::string screen() {
+  std::string state;
+  for (uint8_t r = 0; r < console::screenRows(); ++r) {
+    for (uint8_t c = 0; c < console::screenColumns(); ++c) {
+      console::Cell cell = console::cellAt(Point{c, r});
+      state += std::to_string(cell.character) + ":" + std::to_string(cell.attribute) + ":" +
+               std::to_string(static_cast<uint32_t>(cell.decoded)) + " ";
+    }
+    state += "\n";
+  }
+  Point at = console::cursor();
+  return state + "cursor " + std::to_string(at.column) + "," + std::to_string(at.row) +
+         " attribute " + std::to_string(console::textAttribute());
+}
+
+// A piece of listed text: its bytes and the words in it to be emphasised.
+struct Piece {
+  std::string text;
+  std::vector<EmphasisedSpan> spans;
+};
+
+// Random listed text: words (some of them emphasised), blanks, tabs, line ends of both kinds,
+// the other bytes the console acts on, UTF-8 of every length, cut sequences and stray bytes, and
+// lines long enough to wrap.
+Piece randomPiece(std::mt19937& random) {
+  static const std::vector<std::string> others = {" ",
+                                                  " ",
+                                                  "  ",
+                                                  "\t",
+                                                  "\n",
+                                                  "\n",
+                                                  "\r\n",
+                                                  "\r",
+                                                  "\b",
+                                                  "\a",
+                                                  ";",
+                                                  "(*",
+                                                  "'x'",
+                                                  "\x0c",
+                                                  std::string(1, '\0'),
+                                                  "\xc3\xa9",
+                                                  "\xe4\xb8\xad",
+                                                  "\xf0\x9f\x98\x80",
+                                                  "\xe2\x80\x8b",
+                                                  "\xc3",
+                                                  "\xe4\xb8",
+                                                  "\x80",
+                                                  "\xff",
+                                                  std::string(37, '='),
+                                                  std::string(80, '-')};
+  Piece piece;
+  const int parts = 1 + static_cast<int>(random() % 40);
+  for (int i = 0; i < parts; ++i) {
+    if (random() % 3 == 0) {
+      std::string word;
+      const int length = 1 + static_cast<int>(random() % 12);
+      for (int c = 0; c < length; ++c) word += static_cast<char>('a' + random() % 26);
+      if (random() % 2 == 0) {
+        piece.spans.push_back(EmphasisedSpan{static_cast<uint16_t>(piece.text.size()),
+                                             static_cast<uint16_t>(word.size())});
+      }
+      piece.text += word;
+      // A word ends before the next one begins.
+      piece.text += others[random() % 3];
+    } else {
+      piece.text += others[random() % others.size()];
+    }
+  }
+  return piece;
+}
+
+// The piece as the devices draw it stretch by stretch.
+void drawByStretches(const Piece& piece, uint8_t emphasised, uint8_t plain, bool changes) {
+  std::string_view text = piece.text;
+  std::size_t at = 0;
+  for (const EmphasisedSpan& span : piece.spans) {
+    console::consoleWriteUtf8(text.substr(at, span.offset - at));
+    if (changes) console::setTextAttribute(emphasised);
+    console::consoleWriteUtf8(text.substr(span.offset, span.length));
+    if (changes) console::setTextAttribute(plain);
+    at = span.offset + span.length;
+  }
+  console::consoleWriteUtf8(text.substr(at));
+}
+
+void drawMarked(const Piece& piece, uint8_t emphasised, uint8_t plain) {
+  // Sixteen bytes after the text that may be read and mean nothing.
+  std::string padded = piece.text + std::string(16, '\n');
+  console::consoleWriteUtf8Marked(std::string_view(padded.data(), piece.text.size()),
+                                  piece.spans.data(), piece.spans.size(), emphasised, plain);
+}
+
+struct Drawn {
+  std::string log;
+  std::string screen;
+};
+
+Drawn drawPieces(const std::vector<Piece>& pieces, console::Setup setup, bool followsDrawing,
+                 bool changes, bool marked) {
+  Log log(followsDrawing);
+  platform::MemoryHost host;
+  host.setup = setup;
+  platform::startUp(host);
+  console::setRenderer(&log);
+  const uint8_t plain = 0x17, emphasised = changes ? 0x1F : plain;
+  console::setTextAttribute(plain);
+  for (const Piece& piece : pieces) {
+    if (marked) {
+      drawMarked(piece, emphasised, plain);
+    } else {
+      drawByStretches(piece, emphasised, plain, changes);
+    }
+  }
+  console::drawPendingBytes();
+  Drawn drawn{log.entries, screen()};
+  console::setRenderer(nullptr);
+  platform::shutDown();
+  return drawn;
+}
+
+TEST(ConsoleMarked, DrawsAsStretchByStretch) {
+  const console::Setup screens[] = {{80, 25, {0, 0}, 7, 2},
+                                    {10, 3, {4, 1}, 7, 2},
+                                    {1, 1, {0, 0}, 7, 2},
+                                    {255, 4, {250, 3}, 7, 2},
+                                    {17, 255, {0, 254}, 7, 2}};
+  std::mt19937 random(1234);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<Piece> pieces;
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < count; ++i) pieces.push_back(randomPiece(random));
+    const console::Setup& setup = screens[trial % std::size(screens)];
+    for (bool followsDrawing : {true, false}) {
+      for (bool changes : {true, false}) {
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(setup.columns) +
+                     " columns, " + (followsDrawing ? "following" : "finished rows") +
+                     (changes ? ", emphasis changes the attribute" : ""));
+        Drawn expected = drawPieces(pieces, setup, followsDrawing, changes, false);
+        Drawn got = drawPieces(pieces, setup, followsDrawing, changes, true);
+        ASSERT_EQ(got.screen, expected.screen);
+        ASSERT_EQ(got.log, expected.log);
+      }
+    }
+  }
+}
+
+// A line exactly as wide as the screen wraps there, and its line end then leaves an empty row;
+// a tab that reaches the right edge wraps the same way.
+TEST(ConsoleMarked, ALineAsWideAsTheScreen) {
+  for (const std::string& line : {std::string(80, 'x') + "\nnext", std::string(79, 'x') + "\t\ny",
+                                  std::string(64, 'x') + "\t" + std::string(8, 'y') + "\n"}) {
+    Piece piece{line, {}};
+    for (bool followsDrawing : {true, false}) {
+      Drawn expected = drawPieces({piece}, {80, 5, {0, 0}, 7, 2}, followsDrawing, true, false);
+      Drawn got = drawPieces({piece}, {80, 5, {0, 0}, 7, 2}, followsDrawing, true, true);
+      EXPECT_EQ(got.screen, expected.screen);
+      EXPECT_EQ(got.log, expected.log);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Ctrl-Z on a live terminal: the terminal is put back as it was found before the process stops,
+// even when the terminal is non-blocking and takes no output at that moment.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// Reads what the terminal holds until `done` is true or `seconds` pass; true when done.
+template <typename Done>
+bool readUntil(int master, std::string& output, int seconds, Done done) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 10) <= 0 || !(ready.revents & POLLIN)) continue;
+    char buffer[65536];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Ends the program and closes its terminal however the test ends.
+struct Running {
+  pid_t pid;
+  int master;
+  ~Running() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+  }
+};
+
+TEST(TerminalStop, TheResetWaitsForANonBlockingTerminalThatTakesNoOutput) {
+  TempDir dir;
+  std::string source;
+  while (source.size() < 1000000) source += "begin x := 1 end;\r\n";
+  dir.write("big.pas", source);
+  int master = -1;
+  pid_t pid = testing_support::startOnTerminal(QUORLIX_BINARY, {"big.pas"}, dir.path(), master, 80,
+                                               25, true);
+  ASSERT_GE(pid, 0) << "no pseudo-terminal";
+  Running running{pid, master};
+
+  // The cursor query is answered; the listing has begun once its text shows.
+  std::string output;
+  bool asked =
+      readUntil(master, output, 10, [&] { return output.find("\x1b[6n") != std::string::npos; });
+  ASSERT_TRUE(asked) << output;
+  ASSERT_EQ(write(master, "\x1b[1;1R", 6), 6);
+  ASSERT_TRUE(
+      readUntil(master, output, 10, [&] { return output.find(":= 1") != std::string::npos; }));
+
+  // The terminal's output is stopped (XOFF, as Ctrl-S would): every write to it now fails with
+  // EAGAIN, and the program waits for room.
+  ASSERT_EQ(write(master, "\x13", 1), 1);
+  readUntil(master, output, 5, [&] {
+    pollfd ready{master, POLLIN, 0};
+    return poll(&ready, 1, 100) == 0;
+  });
+  int raw = 0;
+  ASSERT_EQ(waitpid(pid, &raw, WNOHANG), 0) << "the listing ended before the terminal stopped";
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  usleep(100000);
+  ASSERT_EQ(write(master, "\x11", 1), 1);  // XON: the terminal takes output again
+
+  // The program leads a session of its own here, so the kernel discards the stop itself (an
+  // orphaned process group) and the run goes on: what the terminal gets after Ctrl-Z is the
+  // reset, the run's state again, then more of the listing.
+  std::string afterStop;
+  constexpr std::string_view Reset = "\x1b[0m\x1b[?25h";
+  bool resumed = readUntil(master, afterStop, 10, [&] {
+    std::size_t reset = afterStop.find(Reset);
+    return reset != std::string::npos && afterStop.find(":= 1", reset) != std::string::npos;
+  });
+  EXPECT_TRUE(resumed) << "no reset, or no listing after it";
+}
+
+}  // namespace
