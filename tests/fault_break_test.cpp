@@ -90,4 +90,45 @@ TEST(BreakFaults, CtrlCDuringAPrinterListingEndsWith255AndKeepsThePrinterFile) {
   EXPECT_LT(kept.size(), std::size_t{1} << 30) << "the break came after the end";
 }
 
+// A break or an end signal while a full buffer is being written and the next one fills: the
+// file holds every byte listed before the break, in order, and nothing else.
+TEST(BreakFaults, ABreakOrAnEndSignalDuringAPrinterListingKeepsEveryByteBeforeItInOrder) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{96} << 20); ++i) text.append(lineOf(i)).append("\r\n");
+  dir.write("big.pas", text);
+  const std::string listing = EpsonOpen + EpsonOff + text;
+  const std::string printed = dir.join("out.lst");
+  struct Case {
+    int signal;
+    int status;
+    const char* shown;
+  };
+  for (const Case& c : {Case{SIGINT, 255, "Beautifying: big.pas\n^C\n"},
+                        Case{SIGTERM, 128 + SIGTERM, "Beautifying: big.pas\n"}}) {
+    SCOPED_TRACE(c.signal);
+    unlink(printed.c_str());
+    Child child({"big.pas", "out.lst", "/o=epson"}, {.directory = dir.path()});
+    const off_t before = 1 << 20;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    struct stat info {};
+    while ((stat(printed.c_str(), &info) != 0 || info.st_size < before) &&
+           std::chrono::steady_clock::now() < end) {
+      child.readSome(1);
+    }
+    // Stopped at once, so that the listing cannot end before the signal takes effect.
+    child.signal(SIGSTOP);
+    ASSERT_GE(info.st_size, before) << "the printer file never grew";
+    child.signal(c.signal);
+    child.signal(SIGCONT);
+    auto run = child.finish(60);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output, c.shown);
+    const std::string kept = readFile(printed);
+    EXPECT_GE(kept.size(), static_cast<std::size_t>(info.st_size));
+    EXPECT_LT(kept.size(), listing.size()) << "the break came after the end";
+    EXPECT_TRUE(listing.compare(0, kept.size(), kept) == 0) << "not the listing's first bytes";
+  }
+}
+
 }  // namespace

@@ -116,6 +116,58 @@ TEST(OutputFaults, ADiskFileThatCannotGrowEndsWith101AndKeepsEveryByteThatFit) {
   }
 }
 
+// A plain text of exactly `size` bytes: lines without reserved words, so that its listing is
+// the text itself.
+std::string plainText(std::size_t size) {
+  std::string text;
+  for (int i = 0; text.size() + 40 < size; ++i)
+    text.append("x").append(std::to_string(i)).append(" := 1;\r\n");
+  text.append(size - text.size(), ' ');
+  return text;
+}
+
+// The write of a full buffer that fails ends the run as at the moment the buffer filled, however
+// the run went on meanwhile: no later file's progress line on the console, the same report and
+// status, and in the file exactly the bytes that fit.
+TEST(OutputFaults, AFailedBufferWriteEndsTheRunWhereTheBufferFilled) {
+  constexpr std::size_t Size = 64 * 1024;
+  const std::size_t head = EpsonOpen.size() + EpsonOff.size();
+  struct Case {
+    const char* name;
+    std::size_t firstFile;  // the size of a.pas
+    rlim_t limit;
+  };
+  const Case cases[] = {
+      {"the page eject after the first file fills the buffer whose write fails",
+       2 * Size - 1 - head, Size},
+      {"the first file ends soon after the buffer whose write fails", 2 * Size + 500 - head,
+       Size + 1000},
+      {"the first write fails, the first file ends just after it", Size + 10 - head, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("a.pas", plainText(c.firstFile));
+    dir.write("b.pas", plainText(300));
+    dir.write("c.pas", plainText(3 * Size));
+    const std::vector<std::string> arguments = {"*.pas", "out.lst", "/o=epson"};
+    auto whole = runChild(arguments, {.directory = dir.path()});
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const std::string everything = readFile(dir.join("out.lst"));
+    ASSERT_EQ(everything.find('\f'), head + c.firstFile);
+
+    const rlim_t limit = c.limit;
+    auto limited = runChild(arguments, {.directory = dir.path(), .prepare = [limit] {
+                                          ::signal(SIGXFSZ, SIG_IGN);
+                                          rlimit size{limit, limit};
+                                          setrlimit(RLIMIT_FSIZE, &size);
+                                        }});
+    EXPECT_EQ(limited.status, 101);
+    EXPECT_EQ(limited.output, "Beautifying: a.pas\nRuntime error 101 at 0002:0031.\r\n");
+    EXPECT_TRUE(readFile(dir.join("out.lst")) == everything.substr(0, limit));
+  }
+}
+
 TEST(OutputFaults, StandardOutputClosedEndsWithTheWriteFaultAfterThePrinterFileIsWhole) {
   const uint8_t code = dos::deviceWriteErrorCode(EBADF);
   TempDir dir;

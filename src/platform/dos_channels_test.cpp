@@ -209,6 +209,75 @@ TEST_F(Channels, ReportADiskFileThatCannotGrowWithEveryByteBeforeItOnDisk) {
   EXPECT_TRUE(readFile(path) == written.substr(0, Limit));
 }
 
+// A full buffer is written while the next one fills; when that write fails, whatever the run
+// does next (more output, a reported read error, a break, an end signal, the close, the end)
+// ends it with the write's 101, and nothing produced after the buffer filled reaches the file.
+TEST_F(Channels, EndTheRunAtAFailedBufferWriteWhateverComesNext) {
+  constexpr std::size_t Size = dos::TextChannel::BufferSize;
+  std::string written;
+  for (int i = 0; written.size() < 4 * Size; ++i) written += std::to_string(i) + " line\r\n";
+  struct Then {
+    const char* name;
+    void (*act)(dos::TextChannel& out, const std::string& source);
+  };
+  const Then nexts[] = {
+      {"more output",
+       [](dos::TextChannel& out, const std::string&) {
+         for (int i = 0; i < 3 * 1024; ++i) dos::channelWrite(out, std::string(64, 'm'));
+       }},
+      {"a read error reported",
+       [](dos::TextChannel&, const std::string& source) {
+         auto file = std::make_unique<dos::ByteFile>();
+         dos::openByteFile(*file, source);
+         if (dos::ioResult() != 0) exit(202);
+         file->pendingError = EIO;
+         uint8_t block[128];
+         uint16_t got;
+         dos::readBlock(*file, block, 1, got);
+         if (dos::ioResult() != 0) exit(203);  // the error would be reported here
+       }},
+      {"a break",
+       [](dos::TextChannel&, const std::string&) {
+         runtime::requestBreak();
+         runtime::checkBreak();
+       }},
+      {"an end signal",
+       [](dos::TextChannel&, const std::string&) {
+         runtime::requestEnd(SIGTERM);
+         runtime::checkBreak();
+       }},
+      {"the close", [](dos::TextChannel& out, const std::string&) { dos::closeTextChannel(out); }},
+      {"the run's end", [](dos::TextChannel&, const std::string&) { runtime::exitProgram(0); }},
+  };
+  const std::string source = root.write("source.pas", written);
+  for (rlim_t limit : {rlim_t{Size}, rlim_t{Size + 1000}, rlim_t{0}}) {
+    for (const Then& next : nexts) {
+      SCOPED_TRACE(std::string(next.name) + ", limit " + std::to_string(limit));
+      std::string path = root.join("limited.lst");
+      unlink(path.c_str());
+      int status = runInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit size{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) return 200;
+        runtime::initRuntime();
+        dos::initDosServices();
+        auto out = std::make_unique<dos::TextChannel>();
+        dos::createTextChannel(*out, path);
+        if (dos::ioResult() != 0) return 201;
+        // Up to one byte past the buffer that fails: its write is the last one tried.
+        const std::size_t upTo = (limit / Size + 1) * Size + 1;
+        for (std::size_t at = 0; at < upTo; at += 100)
+          dos::channelWrite(
+              *out, std::string_view(written).substr(at, std::min<std::size_t>(100, upTo - at)));
+        next.act(*out, source);
+        return 0;
+      });
+      EXPECT_EQ(status, 101);
+      EXPECT_TRUE(readFile(path) == written.substr(0, limit));
+    }
+  }
+}
+
 TEST_F(Channels, WriteEachStatementToAPipeBeforeItReturns) {
   std::string fifo = root.join("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
