@@ -24,6 +24,17 @@ constexpr int SpinsBeforeSleep = 4000;
 // it a wake-up call each time.
 constexpr long IdleSpinNanoseconds = 100'000;
 
+// Looking instead of sleeping pays only where the owner and both threads have a processor each
+// and one is left over: on fewer, a looking thread takes the processor the owner needs (a
+// listing on two took twice as long), and the threads sleep at once.
+bool processorsToSpare() {
+  static const bool spare = [] {
+    cpu_set_t usable;
+    return sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) >= 4;
+  }();
+  return spare;
+}
+
 inline void pause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -120,7 +131,8 @@ void IoWorker::post(bool isWrite, int descriptor, uint8_t* bytes, std::size_t co
 }
 
 ssize_t IoWorker::collect() {
-  for (int spin = 0; spin < SpinsBeforeSleep; ++spin) {
+  const int spins = processorsToSpare() ? SpinsBeforeSleep : 0;
+  for (int spin = 0; spin < spins; ++spin) {
     if (state_.load(std::memory_order_acquire) == Done) break;
     pause();
   }
@@ -146,6 +158,7 @@ void* IoWorker::threadMain(void* self) {
 }
 
 bool IoWorker::nextTransferSoon() {
+  if (!processorsToSpare()) return false;
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
