@@ -170,7 +170,7 @@ uint8_t target(std::string_view name, std::string& path, int& flags) {
     flags |= O_TRUNC;
     return 0;
   }
-  if (code != 2) return code;
+  if (code != FileNotFound) return code;
   std::string directory, last;
   code = resolveParent(name, directory, last);
   if (code != 0) return code;
@@ -239,7 +239,7 @@ void createTextChannel(TextChannel& channel, std::string_view name) {
 
 void writeStatement(TextChannel& channel, std::string_view text) {
   runtime::checkBreak();
-  if (!channel.isOpen) runtime::failIoCheck(103, runtime::CheckPlace::ChannelWrite);
+  if (!channel.isOpen) runtime::failIoCheck(FileNotOpen, runtime::CheckPlace::ChannelWrite);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   std::size_t count = text.size();
   if (channel.discardsOutput) return;
@@ -276,7 +276,7 @@ TextChannel::~TextChannel() {
 
 void closeTextChannel(TextChannel& channel) {
   runtime::settle();
-  if (!channel.isOpen) runtime::failIoCheck(103, runtime::CheckPlace::ChannelClose);
+  if (!channel.isOpen) runtime::failIoCheck(FileNotOpen, runtime::CheckPlace::ChannelClose);
   int error = writeOut(channel);
   int closeError = shut(channel);
   if (!error) error = closeError;

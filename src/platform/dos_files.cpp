@@ -88,7 +88,7 @@ uint8_t openLinuxFile(const std::string& path, uint8_t mode, int& descriptor) {
       access = O_RDWR;
       break;
     default:
-      return 12;
+      return InvalidFileAccessCode;
   }
   // Non-blocking, so that a FIFO or a device cannot hold the open; only regular files are kept.
   int fd;
@@ -99,7 +99,7 @@ uint8_t openLinuxFile(const std::string& path, uint8_t mode, int& descriptor) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return 5;
+    return FileAccessDenied;
   }
   if (int lock = lockFor(mode)) {
     int result;
@@ -110,7 +110,7 @@ uint8_t openLinuxFile(const std::string& path, uint8_t mode, int& descriptor) {
     // locks) leave the file unlocked, as the locks are advisory anyway.
     if (result != 0 && errno == EWOULDBLOCK) {
       close(fd);
-      return 5;
+      return FileAccessDenied;
     }
   }
   // O_NONBLOCK stays set: it changes nothing for the reads of a regular file.
@@ -253,7 +253,7 @@ const uint8_t* readBlockInPlace(ByteFile& file, uint8_t* buffer, uint16_t record
 }
 
 bool atEndOfFile(ByteFile& file) {
-  if (file.descriptor < 0) runtime::failIoCheck(103, runtime::CheckPlace::EndOfFileTest);
+  if (file.descriptor < 0) runtime::failIoCheck(FileNotOpen, runtime::CheckPlace::EndOfFileTest);
   if (file.readAheadStart < file.readAheadEnd) return false;
   fillReadAhead(file);
   if (file.readAheadStart < file.readAheadEnd) return false;
@@ -262,7 +262,7 @@ bool atEndOfFile(ByteFile& file) {
 
 void closeByteFile(ByteFile& file) {
   runtime::settle();
-  if (file.descriptor < 0) runtime::failIoCheck(103, runtime::CheckPlace::ByteFileClose);
+  if (file.descriptor < 0) runtime::failIoCheck(FileNotOpen, runtime::CheckPlace::ByteFileClose);
   closeDescriptor(file);
   file.readAheadStart = file.readAheadEnd = 0;
 }

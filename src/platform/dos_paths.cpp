@@ -52,10 +52,10 @@ Lookup findComponent(const std::string& directory, std::string_view component, s
 
 // The Linux path that the components of `dosPath` resolve to, each found ignoring case.
 uint8_t resolveComponents(std::string_view dosPath, std::string& linuxPath) {
-  if (hasDrivePrefix(dosPath)) return 3;
-  if (dosPath.size() > MaxPathLength) return 3;
-  if (dosPath.empty()) return 2;
-  if (dosPath.find('\0') != std::string_view::npos) return 2;
+  if (hasDrivePrefix(dosPath)) return PathNotFound;
+  if (dosPath.size() > MaxPathLength) return PathNotFound;
+  if (dosPath.empty()) return FileNotFound;
+  if (dosPath.find('\0') != std::string_view::npos) return FileNotFound;
   linuxPath.clear();
   if (isPathSeparator(dosPath[0])) linuxPath.push_back('/');
   std::string found;
@@ -69,11 +69,11 @@ uint8_t resolveComponents(std::string_view dosPath, std::string& linuxPath) {
     bool last =
         end == dosPath.size() || dosPath.find_first_not_of("\\/", end) == std::string_view::npos;
     at = end;
-    if (component.size() > NameMax) return 3;
+    if (component.size() > NameMax) return PathNotFound;
     if (component == "." || component == "..") {
       linuxPath = joinLinuxPath(linuxPath, component);
       struct stat st;
-      if (stat(linuxPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+      if (stat(linuxPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
       continue;
     }
     uint8_t code = 0;
@@ -86,7 +86,7 @@ uint8_t resolveComponents(std::string_view dosPath, std::string& linuxPath) {
       case Lookup::Failed:
         return code;
     }
-    if (linuxPath.size() >= PATH_MAX) return 3;
+    if (linuxPath.size() >= PATH_MAX) return PathNotFound;
   }
   if (linuxPath.empty()) linuxPath.push_back('.');
   // A trailing separator asks for a directory; Linux checks that when the path is used.
@@ -137,13 +137,13 @@ uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath) {
 
 uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
                       std::string& lastComponent) {
-  if (hasDrivePrefix(dosPath)) return 3;
-  if (dosPath.size() > MaxPathLength) return 3;
+  if (hasDrivePrefix(dosPath)) return PathNotFound;
+  if (dosPath.size() > MaxPathLength) return PathNotFound;
   std::size_t cut = dosPath.size();
   while (cut > 0 && !isPathSeparator(dosPath[cut - 1])) --cut;
   lastComponent.assign(dosPath.substr(cut));
   // Linux names hold no byte 0: a name with one cannot be made.
-  if (lastComponent.find('\0') != std::string::npos) return 3;
+  if (lastComponent.find('\0') != std::string::npos) return PathNotFound;
   std::string_view directoryPart = dosPath.substr(0, cut);
   if (directoryPart.empty()) {
     linuxDirectory.assign(1, '.');
@@ -152,9 +152,9 @@ uint8_t resolveParent(std::string_view dosPath, std::string& linuxDirectory,
   std::size_t end = directoryPart.find_last_not_of("\\/");
   if (end != std::string_view::npos) directoryPart = directoryPart.substr(0, end + 1);
   uint8_t code = resolveComponents(directoryPart, linuxDirectory);
-  if (code != 0) return code == 2 ? 3 : code;
+  if (code != 0) return code == FileNotFound ? uint8_t{PathNotFound} : code;
   struct stat st;
-  if (stat(linuxDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+  if (stat(linuxDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/dos_directory.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_paths.h"
 #include "platform/growing_buffer.h"
 #include "platform/runtime.h"
@@ -55,7 +56,7 @@ namespace {
 SearchRecord::State slots[SearchSlots];
 uint32_t lastSearchId = 0;
 uint64_t useClock = 0;
-uint8_t lastDosError = 0;
+uint8_t lastDosError = NoError;
 
 bool isDotEntry(std::string_view name) {
   return name == "." || name == "..";
@@ -244,12 +245,12 @@ void findFirst(std::string_view searchPath, uint8_t attributes, SearchRecord& re
   std::string_view pattern;
   // A pattern too long to hold is never cut into a shorter one, which could match other files.
   if (hasDrivePrefix(searchPath) || searchPath.size() > MaxPathLength) {
-    lastDosError = 3;
+    lastDosError = PathNotFound;
     return;
   }
   int fd = openSearchDirectory(searchPath, pattern);
   if (fd < 0) {
-    lastDosError = 3;
+    lastDosError = PathNotFound;
     return;
   }
   state.inUse = true;
@@ -261,10 +262,10 @@ void findFirst(std::string_view searchPath, uint8_t attributes, SearchRecord& re
   record.state = &state;
   record.searchId = state.id;
   if (advance(state, record)) {
-    lastDosError = 0;
+    lastDosError = NoError;
   } else {
     release(state);
-    lastDosError = 2;
+    lastDosError = FileNotFound;
   }
 }
 
@@ -272,15 +273,15 @@ void findNext(SearchRecord& record) {
   runtime::checkBreak();
   SearchRecord::State* state = record.state;
   if (!state || !state->inUse || state->id != record.searchId) {
-    lastDosError = 18;
+    lastDosError = NoMoreFiles;
     return;
   }
   state->lastUse = ++useClock;
   if (advance(*state, record)) {
-    lastDosError = 0;
+    lastDosError = NoError;
   } else {
     release(*state);
-    lastDosError = 18;
+    lastDosError = NoMoreFiles;
   }
 }
 
@@ -290,7 +291,7 @@ uint8_t dosError() {
 
 void resetSearches() {
   for (auto& slot : slots) release(slot);
-  lastDosError = 0;
+  lastDosError = NoError;
 }
 
 }  // namespace dos
