@@ -19,15 +19,11 @@ class Printer {
 
   bool isOpen() const { return open_; }
   dos::TextChannel& channel() { return channel_; }
-  // True when the open channel is the file with this Linux identity.
+  // True when the open channel is the file with this Linux identity (the channel learns it when
+  // it opens).
   bool holdsFile(uint64_t device, uint64_t inode) const;
 
  private:
-  void recordIdentity();
-
   dos::TextChannel channel_;
   bool open_ = false;
-  bool identityKnown_ = false;
-  uint64_t device_ = 0;
-  uint64_t inode_ = 0;
 };
