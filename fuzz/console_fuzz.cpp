@@ -544,7 +544,7 @@ constexpr std::string_view Pieces[] = {
 
 void runOperation(fuzzing::ByteReader& input) {
   uint8_t operation = input.next();
-  switch (operation % 15) {
+  switch (operation % 16) {
     case 0:
     case 1:
     case 2: {  // the common case: one byte, weighted towards the ones the console acts on
@@ -631,6 +631,42 @@ void runOperation(fuzzing::ByteReader& input) {
       console::drawPendingBytes();
       reference.settle();
       break;
+    case 15: {  // listed text with emphasised words, drawn in one call
+      std::string text;
+      std::vector<EmphasisedSpan> spans;
+      for (uint8_t n = input.next() % 32; n > 0 && !input.empty(); --n) {
+        if (input.next() % 4 == 0) {
+          // A word, then a byte that ends it.
+          const std::size_t offset = text.size();
+          for (uint8_t letters = 1 + input.next() % 12; letters > 0; --letters)
+            text += static_cast<char>('a' + input.next() % 26);
+          spans.push_back(
+              {static_cast<uint16_t>(offset), static_cast<uint16_t>(text.size() - offset)});
+          text += ' ';
+          continue;
+        }
+        std::string_view piece = Pieces[input.next() % (sizeof Pieces / sizeof Pieces[0])];
+        if (operation & 0x80) piece = piece.substr(0, 1 + input.next() % piece.size());
+        text += piece;
+      }
+      const uint8_t emphasised = input.next(), plain = input.next();
+      // The listing hands over text that may be read 32 bytes beyond its end.
+      std::string padded = text + std::string(32, '\n');
+      console::consoleWriteUtf8Marked(std::string_view(padded.data(), text.size()), spans.data(),
+                                      spans.size(), emphasised, plain);
+      std::size_t at = 0;
+      for (const EmphasisedSpan& span : spans) {
+        for (; at < span.offset; ++at) reference.writeDecoding(static_cast<uint8_t>(text[at]));
+        reference.settle();
+        reference.attribute = emphasised;
+        for (; at < span.offset + span.length; ++at)
+          reference.writeDecoding(static_cast<uint8_t>(text[at]));
+        reference.settle();
+        reference.attribute = plain;
+      }
+      for (; at < text.size(); ++at) reference.writeDecoding(static_cast<uint8_t>(text[at]));
+      break;
+    }
   }
 }
 
