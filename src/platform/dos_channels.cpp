@@ -117,7 +117,9 @@ int writeOut(TextChannel& channel) {
 // there is no writer. The write before it is collected first, and its failure is this
 // statement's failure as much as a failure of this buffer's own write would be.
 void writeFullBuffer(TextChannel& channel) {
-  if (!channel.writer.running()) {
+  // Should Linux refuse the thread, the channel is written without one.
+  if (!channel.writer.running() &&
+      (++channel.buffersWritten <= TransfersBeforeBackground || !channel.writer.start())) {
     if (int error = writeOut(channel))
       runtime::failIoCheck(writeFailureCode(channel, error), runtime::CheckPlace::ChannelWrite);
     return;
@@ -230,8 +232,7 @@ void createTextChannel(TextChannel& channel, std::string_view name) {
     channel.mayRaiseSigpipe =
         sigaction(SIGPIPE, nullptr, &action) != 0 || action.sa_handler != SIG_IGN;
   }
-  // A disk file gets its writer; should Linux refuse the thread, it is written without one.
-  if (channel.isDiskFile) channel.writer.start();
+  channel.buffersWritten = 0;
   channel.nextOpen = openChannels;
   openChannels = &channel;
   setIoResult(0);

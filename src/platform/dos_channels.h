@@ -29,10 +29,12 @@ struct TextChannel {
   uint64_t inode = 0;
   static constexpr std::size_t BufferSize = 64 * 1024;
   // A disk file's buffer, once full, is written by `writer` while the other one fills: the same
-  // bytes in the same writes, overlapped with the listing.
+  // bytes in the same writes, overlapped with the listing. The writer starts once the channel
+  // has written TransfersBeforeBackground buffers itself.
   uint8_t buffers[2][BufferSize];
   uint8_t* buffer = buffers[0];  // the one being filled
   std::size_t buffered = 0;
+  unsigned buffersWritten = 0;  // full buffers written out since the channel was opened
   IoWorker writer;
   TextChannel* nextOpen = nullptr;  // open channels, written out when the run ends
 };

@@ -215,7 +215,10 @@ TEST_F(Channels, ReportADiskFileThatCannotGrowWithEveryByteBeforeItOnDisk) {
 TEST_F(Channels, EndTheRunAtAFailedBufferWriteWhateverComesNext) {
   constexpr std::size_t Size = dos::TextChannel::BufferSize;
   std::string written;
-  for (int i = 0; written.size() < 4 * Size; ++i) written += std::to_string(i) + " line\r\n";
+  // The first buffers are written by the main thread, the later ones by the writer.
+  constexpr std::size_t Before = dos::TransfersBeforeBackground * Size;
+  for (int i = 0; written.size() < Before + 4 * Size; ++i)
+    written += std::to_string(i) + " line\r\n";
   struct Then {
     const char* name;
     void (*act)(dos::TextChannel& out, const std::string& source);
@@ -250,7 +253,8 @@ TEST_F(Channels, EndTheRunAtAFailedBufferWriteWhateverComesNext) {
       {"the run's end", [](dos::TextChannel&, const std::string&) { runtime::exitProgram(0); }},
   };
   const std::string source = root.write("source.pas", written);
-  for (rlim_t limit : {rlim_t{Size}, rlim_t{Size + 1000}, rlim_t{0}}) {
+  for (rlim_t limit : {rlim_t{Size}, rlim_t{Size + 1000}, rlim_t{0}, rlim_t{Before + Size},
+                       rlim_t{Before + Size + 1000}}) {
     for (const Then& next : nexts) {
       SCOPED_TRACE(std::string(next.name) + ", limit " + std::to_string(limit));
       std::string path = root.join("limited.lst");

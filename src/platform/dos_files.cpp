@@ -24,7 +24,7 @@ uint8_t currentFileMode = StartupFileMode;
 uint8_t lastIoResult = 0;
 ByteFile* openFiles = nullptr;
 
-// One reader thread for the run, started by the first file that fills a whole chunk; it serves
+// One reader thread for the run, started by the first file long enough to use it; it serves
 // one file at a time. Never destroyed, so that a byte file let go at the process's end still
 // finds it; the run's end has stopped its thread by then.
 alignas(IoWorker) unsigned char readerStorage[sizeof(IoWorker)];
@@ -154,7 +154,9 @@ void fillReadAhead(ByteFile& file) {
     ssize_t got = nextChunk(file);
     if (got > 0) {
       file.readAheadEnd = static_cast<std::size_t>(got);
-      if (file.readAheadEnd == ByteFile::ReadAheadSize) readNextAhead(file);
+      if (file.readAheadEnd == ByteFile::ReadAheadSize &&
+          ++file.wholeChunks >= TransfersBeforeBackground)
+        readNextAhead(file);
       return;
     }
     if (got == 0) {
@@ -194,6 +196,7 @@ void openByteFile(ByteFile& file, std::string_view name) {
   file.readAheadStart = file.readAheadEnd = 0;
   file.pendingError = 0;
   file.reachedEnd = false;
+  file.wholeChunks = 0;
   std::string path;
   uint8_t code = resolveExisting(name, path);
   if (code == 0) code = openLinuxFile(path, currentFileMode, file.descriptor);

@@ -1,5 +1,4 @@
 #include "platform/dos_files.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -11,6 +10,8 @@
 #include <string>
 
 #include "platform/dos_services.h"
+#include "platform/io_worker.h"
+#include "platform/io_worker.h"
 #include "platform/runtime.h"
 #include "support/temp_dir.h"
 
@@ -149,6 +150,38 @@ TEST_F(ByteFiles, HandOutBlocksInPlaceAsReadBlockReadsThem) {
   dos::closeByteFile(*file);
   dos::readBlockInPlace(*file, buffer, 16, got);
   EXPECT_EQ(dos::ioResult(), 103);
+}
+
+// A long file is read ahead by the run's reader thread once its first chunks are read: the same
+// bytes, counts and end as reading it alone, for the file the reader serves and for a second
+// one read at the same time without it.
+TEST_F(ByteFiles, ReadTheSameBytesWhenALongFileIsReadAhead) {
+  const std::size_t size =
+      (dos::TransfersBeforeBackground + 4) * dos::ByteFile::ReadAheadSize + 777;
+  std::string contents = pattern(size);
+  root.write("long", contents);
+  dos::ByteFile other;
+  dos::openByteFile(*file, name("LONG"));
+  dos::openByteFile(other, name("LONG"));
+  file->recordSize = other.recordSize = 1;
+  std::string read[2];
+  uint8_t copy[2048];
+  for (bool ended = false; !ended;) {
+    ended = true;
+    for (int i = 0; i < 2; ++i) {
+      dos::ByteFile& f = i == 0 ? *file : other;
+      if (dos::atEndOfFile(f)) continue;
+      ended = false;
+      uint16_t got = 0;
+      const uint8_t* bytes = dos::readBlockInPlace(f, copy, 2048, got);
+      ASSERT_EQ(dos::ioResult(), 0);
+      read[i].append(reinterpret_cast<const char*>(bytes), got);
+    }
+  }
+  EXPECT_TRUE(read[0] == contents);
+  EXPECT_TRUE(read[1] == contents);
+  dos::closeByteFile(*file);
+  dos::closeByteFile(other);
 }
 
 TEST_F(ByteFiles, GiveTheDosCodeOfAFailedOpen) {

@@ -15,6 +15,12 @@
 
 namespace dos {
 
+// A file is read, and a disk channel written, by the main thread's own calls for its first 128
+// transfers of 64 KiB (8 MiB): a thread pays only for a long stream. Starting one and waking it
+// for each transfer cost more than overlapping a few megabytes gains (a directory of sources
+// of 1.4 MB in all was listed a tenth slower with a writer from the second MiB on).
+constexpr unsigned TransfersBeforeBackground = 128;
+
 class IoWorker {
  public:
   IoWorker() = default;
