@@ -60,6 +60,18 @@ TEST(BreakFaults, CtrlCDuringADisplayListingShowsCaretCAndKeepsEveryLineBefore) 
   EXPECT_LT(listed, 400000) << "the break came after the end";
 }
 
+// The size of the file at `path` once it holds at least `bytes` (or after a minute), reading
+// the child's output every `milliseconds` meanwhile.
+off_t sizeOnceGrown(Child& child, const std::string& path, off_t bytes, int milliseconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  struct stat info {};
+  while ((stat(path.c_str(), &info) != 0 || info.st_size < bytes) &&
+         std::chrono::steady_clock::now() < end) {
+    child.readSome(milliseconds);
+  }
+  return info.st_size;
+}
+
 TEST(BreakFaults, CtrlCDuringAPrinterListingEndsWith255AndKeepsThePrinterFile) {
   TempDir dir;
   std::string source = dir.write("big.pas", "");
@@ -68,13 +80,8 @@ TEST(BreakFaults, CtrlCDuringAPrinterListingEndsWith255AndKeepsThePrinterFile) {
 
   Child child({"big.pas", "out.lst", "/o=epson"}, {.directory = dir.path()});
   const off_t before = 1 << 20;
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  struct stat info {};
-  while ((stat(printed.c_str(), &info) != 0 || info.st_size < before) &&
-         std::chrono::steady_clock::now() < end) {
-    child.readSome(5);
-  }
-  ASSERT_GE(info.st_size, before) << "the printer file never grew";
+  const off_t seen = sizeOnceGrown(child, printed, before, 5);
+  ASSERT_GE(seen, before) << "the printer file never grew";
   child.signal(SIGINT);
   auto run = child.finish(60);
   EXPECT_EQ(run.status, 255);
@@ -109,23 +116,19 @@ TEST(BreakFaults, ABreakOrAnEndSignalDuringAPrinterListingKeepsEveryByteBeforeIt
     SCOPED_TRACE(c.signal);
     unlink(printed.c_str());
     Child child({"big.pas", "out.lst", "/o=epson"}, {.directory = dir.path()});
-    const off_t before = 1 << 20;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    struct stat info {};
-    while ((stat(printed.c_str(), &info) != 0 || info.st_size < before) &&
-           std::chrono::steady_clock::now() < end) {
-      child.readSome(1);
-    }
+    // Past the bytes the main thread writes itself, so that the writer is at work.
+    const off_t before = off_t{16} << 20;
+    const off_t seen = sizeOnceGrown(child, printed, before, 1);
     // Stopped at once, so that the listing cannot end before the signal takes effect.
     child.signal(SIGSTOP);
-    ASSERT_GE(info.st_size, before) << "the printer file never grew";
+    ASSERT_GE(seen, before) << "the printer file never grew";
     child.signal(c.signal);
     child.signal(SIGCONT);
     auto run = child.finish(60);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.output, c.shown);
     const std::string kept = readFile(printed);
-    EXPECT_GE(kept.size(), static_cast<std::size_t>(info.st_size));
+    EXPECT_GE(kept.size(), static_cast<std::size_t>(seen));
     EXPECT_LT(kept.size(), listing.size()) << "the break came after the end";
     EXPECT_TRUE(listing.compare(0, kept.size(), kept) == 0) << "not the listing's first bytes";
   }

@@ -31,6 +31,17 @@ const std::string SmallSource = "begin x end\r\n";
 const std::string SmallListing = EpsonOpen + EpsonOff + EpsonOn + "begin" + EpsonOff + " x " +
                                  EpsonOn + "end" + EpsonOff + "\r\n";
 
+// The run in `directory` with a file may grow no further than `limit` bytes (SIGXFSZ ignored, so
+// that the write fails instead of ending the process).
+fault_testing::ChildResult runWithFileSizeLimit(const std::vector<std::string>& arguments,
+                                                const std::string& directory, rlim_t limit) {
+  return runChild(arguments, {.directory = directory, .prepare = [limit] {
+                                ::signal(SIGXFSZ, SIG_IGN);
+                                rlimit size{limit, limit};
+                                setrlimit(RLIMIT_FSIZE, &size);
+                              }});
+}
+
 std::string largeSource() {
   std::string text;
   for (int i = 0; text.size() < 400'000; ++i)
@@ -102,11 +113,7 @@ TEST(OutputFaults, ADiskFileThatCannotGrowEndsWith101AndKeepsEveryByteThatFit) {
       ASSERT_GT(everything.size(), c.limit);
 
       const rlim_t limit = c.limit;
-      auto limited = runChild(arguments, {.directory = dir.path(), .prepare = [limit] {
-                                            ::signal(SIGXFSZ, SIG_IGN);
-                                            rlimit size{limit, limit};
-                                            setrlimit(RLIMIT_FSIZE, &size);
-                                          }});
+      auto limited = runWithFileSizeLimit(arguments, dir.path(), limit);
       EXPECT_EQ(limited.status, 101);
       EXPECT_EQ(limited.output.find(c.shownBefore + "Runtime error 101 at "), 0u) << limited.output;
       EXPECT_TRUE(endsWithRuntimeReport(limited.output, 101)) << limited.output;
@@ -162,11 +169,7 @@ TEST(OutputFaults, AFailedBufferWriteEndsTheRunWhereTheBufferFilled) {
       ASSERT_EQ(everything.find('\f'), head + c.firstFile);
 
       const rlim_t limit = c.limit;
-      auto limited = runChild(arguments, {.directory = dir.path(), .prepare = [limit] {
-                                            ::signal(SIGXFSZ, SIG_IGN);
-                                            rlimit size{limit, limit};
-                                            setrlimit(RLIMIT_FSIZE, &size);
-                                          }});
+      auto limited = runWithFileSizeLimit(arguments, dir.path(), limit);
       EXPECT_EQ(limited.status, 101);
       EXPECT_EQ(limited.output, "Beautifying: a.pas\nRuntime error 101 at 0002:0031.\r\n");
       EXPECT_TRUE(readFile(dir.join("out.lst")) == everything.substr(0, limit));
