@@ -265,6 +265,7 @@ void BlockBits::buildNarrow(const uint8_t* block, std::size_t count) {
 
 namespace {
 
+#if !defined(__SSE2__)
 // Whether byte b is of a Free Pascal class, for the narrow build.
 bool ofFreePascalClass(int c, uint8_t b) {
   const bool word = byte_classes::continuesWord(b);
@@ -287,11 +288,47 @@ bool ofFreePascalClass(int c, uint8_t b) {
       return false;
   }
 }
+#else
+// The word bytes and the Free Pascal classes of 16 bytes, one mask of 16 bits each, in the
+// order of their classes.
+inline void freePascalSixteen(const uint8_t* bytes, uint32_t (&masks)[AllClasses]) {
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const auto is = [&b](char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); };
+  const __m128i letter = inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 26);
+  const __m128i word = _mm_or_si128(letter, _mm_or_si128(inRange(b, '0', 10), is('_')));
+  const __m128i open = is('{');
+  const __m128i quote = is('\'');
+  const __m128i lineEnd = _mm_or_si128(is('\r'), is('\n'));
+  // "$", "%" and "&" are 0x24 to 0x26.
+  const __m128i codeOnly = _mm_or_si128(_mm_or_si128(inRange(b, '$', 3), is('(')),
+                                        _mm_or_si128(is('/'), _mm_or_si128(open, quote)));
+  const auto bitsOf = [](__m128i lanes) { return static_cast<uint32_t>(_mm_movemask_epi8(lanes)); };
+  masks[WordByte] = bitsOf(word);
+  masks[FreePascalCode] = bitsOf(_mm_or_si128(word, codeOnly));
+  masks[FreePascalBrace] = bitsOf(_mm_or_si128(open, is('}')));
+  masks[FreePascalParen] = bitsOf(_mm_or_si128(_mm_or_si128(is('('), is('*')), is(')')));
+  masks[FreePascalLine] = bitsOf(lineEnd);
+  masks[FreePascalQuoted] = bitsOf(_mm_or_si128(lineEnd, quote));
+}
+#endif
 
 }  // namespace
 
 void BlockBits::buildFreePascalNarrow(const uint8_t* block, std::size_t count) {
   std::size_t words = (count + 63) / 64;
+#if defined(__SSE2__)
+  // One pass over the block, 16 bytes at a time; the bytes read past its end are cleared below.
+  for (std::size_t w = 0; w < words; ++w) {
+    uint64_t found[AllClasses] = {};
+    for (std::size_t part = 0; part < 4; ++part) {
+      uint32_t masks[AllClasses];
+      freePascalSixteen(block + w * 64 + part * 16, masks);
+      for (int c = 0; c < AllClasses; ++c)
+        found[c] |= static_cast<uint64_t>(masks[c]) << (part * 16);
+    }
+    for (int c = 0; c < AllClasses; ++c) bits_[c][w] = found[c];
+  }
+#else
   for (int c = 0; c < AllClasses; ++c) {
     for (std::size_t w = 0; w < words; ++w) {
       uint64_t found = 0;
@@ -300,6 +337,7 @@ void BlockBits::buildFreePascalNarrow(const uint8_t* block, std::size_t count) {
       bits_[c][w] = found;
     }
   }
+#endif
   clearAfter(count, words, AllClasses);
 }
 
