@@ -177,6 +177,23 @@ inline bool noControlIn(uint64_t bytes) {
   return (sevenToTen | hasZero(bytes ^ (Ones * 13))) == 0;
 }
 
+#if defined(__SSE2__)
+// The bytes among sixteen that the console acts on (7, 8, 9, 10, 13), as bits.
+inline unsigned controlLanes(__m128i sixteen) {
+  // 7 to 10 as the four lowest signed values after a shift, and 13 by itself.
+  const __m128i shifted = _mm_sub_epi8(sixteen, _mm_set1_epi8(static_cast<char>(7 + 128)));
+  const __m128i stops = _mm_or_si128(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 4)),
+                                     _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(13)));
+  return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+#endif
+
+// The blanks a tab draws from `column`: up to the next stop, or to the right edge.
+inline int tabWidth(int column) {
+  const int stop = (column / TabStop + 1) * TabStop;
+  return (stop < columns ? stop : columns) - column;
+}
+
 // After `count` cells were drawn from `column` on in the cursor's row: the row's extent, the
 // renderer, wide characters drawn over, and the cursor after them (wrapping at the right edge).
 inline void ranOver(int column, const uint8_t* drawn, int count, uint8_t drawIn) {
@@ -211,11 +228,7 @@ const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   // first of them copied at once.
   while (stop - p >= 16) {
     __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // 7 to 10 as the four lowest signed values after a shift, and 13 by itself.
-    __m128i shifted = _mm_sub_epi8(sixteen, _mm_set1_epi8(static_cast<char>(7 + 128)));
-    __m128i stops = _mm_or_si128(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 4)),
-                                 _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(13)));
-    int mask = _mm_movemask_epi8(stops);
+    int mask = static_cast<int>(controlLanes(sixteen));
     if (Decoding) mask |= _mm_movemask_epi8(sixteen);
     if (mask != 0) {
       const int run = __builtin_ctz(static_cast<unsigned>(mask));
@@ -281,10 +294,7 @@ const uint8_t* drawRunPadded(const uint8_t* p, const uint8_t* end) {
   int done = 0;
   for (;;) {
     const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done));
-    const __m128i shifted = _mm_sub_epi8(sixteen, _mm_set1_epi8(static_cast<char>(7 + 128)));
-    const __m128i stops = _mm_or_si128(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 4)),
-                                       _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(13)));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    unsigned mask = controlLanes(sixteen);
     if (Decoding) mask |= static_cast<unsigned>(_mm_movemask_epi8(sixteen));
     if (const int left = limit - done; left < 16) mask |= ~0u << left;
     if ((mask & 0xFFFF) == 0) {
@@ -332,10 +342,7 @@ const uint8_t* drawListedRuns(const uint8_t* p, const uint8_t* end) {
   };
   while (p != end) {
     const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i shifted = _mm_sub_epi8(sixteen, _mm_set1_epi8(static_cast<char>(7 + 128)));
-    const __m128i stops = _mm_or_si128(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 4)),
-                                       _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(13)));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(stops, sixteen)));
+    unsigned mask = controlLanes(sixteen) | static_cast<unsigned>(_mm_movemask_epi8(sixteen));
     const std::ptrdiff_t room = columns - column;
     const std::ptrdiff_t left = end - p < room ? end - p : room;
     if (left < 16) mask |= ~0u << left;
@@ -370,8 +377,7 @@ const uint8_t* drawListedRuns(const uint8_t* p, const uint8_t* end) {
         continue;
       case 9: {
         ++p;
-        const int stop = (column / TabStop + 1) * TabStop;
-        const int count = (stop < columns ? stop : columns) - column;
+        const int count = tabWidth(column);
         storeFirst(toCharacter + column, blanks, count);
         storeFirst(toAttribute + column, fill, count);
         column += count;
@@ -397,11 +403,8 @@ const uint8_t* drawRunPadded(const uint8_t* p, const uint8_t* end) {
 
 // Blanks up to the column before the next tab stop, or to the right edge.
 void tab() {
-  int column = cursorAt.column;
-  int stop = (column / TabStop + 1) * TabStop;
-  int count = (stop < columns ? stop : columns) - column;
   // Blanks holds sixteen more than any tab's, so they may be read beyond.
-  drawRunPadded<false>(Blanks, Blanks + count);
+  drawRunPadded<false>(Blanks, Blanks + tabWidth(cursorAt.column));
 }
 
 void act(uint8_t byte) {
