@@ -71,10 +71,6 @@ bool MemoryHost::StringOutput::writeOut(const char* bytes, std::size_t count, ui
   return true;
 }
 
-void MemoryHost::Recorder::textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
-                                     uint8_t attribute) {
-  if (host_.captureTranscript) host_.transcript_.textDrawn(where, bytes, count, attribute);
-}
 void MemoryHost::Recorder::windowScrolling() {
   if (host_.captureTranscript) host_.transcript_.windowScrolling();
 }

@@ -66,8 +66,8 @@ class MemoryHost : public Host {
     explicit Recorder(MemoryHost& host) : host_(host) {}
     // A run that captures its transcript draws as for a pipe, where nobody follows the drawing.
     bool wantsDrawnText() const override { return !host_.captureTranscript; }
-    void textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
-                   uint8_t attribute) override;
+    // Nothing shows drawn text: the transcript reads rows only as they are finished.
+    void textDrawn(console::Point, const uint8_t*, std::size_t, uint8_t) override {}
     void windowScrolling() override;
     void windowScrolled(uint8_t attribute) override;
     void windowClearing() override;
