@@ -64,7 +64,8 @@ class MemoryHost : public Host {
   class Recorder : public console::Renderer {
    public:
     explicit Recorder(MemoryHost& host) : host_(host) {}
-    // A run that captures its transcript draws as for a pipe, where nobody follows the drawing.
+    // A run that captures its transcript draws as for a pipe, where nobody follows the drawing;
+    // any other asks for the drawn text as a terminal does, so that its console takes that way.
     bool wantsDrawnText() const override { return !host_.captureTranscript; }
     // Nothing shows drawn text: the transcript reads rows only as they are finished.
     void textDrawn(console::Point, const uint8_t*, std::size_t, uint8_t) override {}
