@@ -71,33 +71,28 @@ void followCursorRow() {
   cursorExtent = extents + stored;
 }
 
-// Blanks a stored row. Beyond its extent a row still holds the blanks it was last blanked with;
-// when their attribute is the one wanted only the drawn part needs blanking, unless `whole`.
-void blankRow(int stored, uint8_t withAttribute, bool whole = false) {
-  uint8_t* toCharacters = characters + stored * Stride;
-  uint8_t* toAttributes = attributes + stored * Stride;
-  if (!whole && blankAttributes[stored] == withAttribute) {
-    // Beyond the extent the row holds these very blanks, so the drawn part is blanked in whole
-    // stores of 16 (fixed-size, so no call), which the stride leaves room for: the first 80
-    // columns always, as that costs less than a guess at how many a line of text took.
-    for (int column = 0; column < 80; column += 16) {
-      std::memset(toCharacters + column, Blank, 16);
-      std::memset(toAttributes + column, withAttribute, 16);
-    }
-    for (int column = 80; column < extents[stored]; column += 16) {
-      std::memset(toCharacters + column, Blank, 16);
-      std::memset(toAttributes + column, withAttribute, 16);
-    }
-  } else {
-    std::memset(toCharacters, Blank, Stride);
-    std::memset(toAttributes, withAttribute, Stride);
-    blankAttributes[stored] = withAttribute;
-  }
+// Blanks a stored row without storing a cell: from its extent on a row's cells count as blanks
+// in its blank attribute, whatever the arrays hold there, and drawing beyond the extent first
+// fills the gap (reachCursor).
+void blankRow(int stored, uint8_t withAttribute) {
   extents[stored] = 0;
+  blankAttributes[stored] = withAttribute;
   if (rowDecodedFlags[stored]) {
     std::memset(decodedCells + stored * Stride, 0, Stride * sizeof(char32_t));
     rowDecodedFlags[stored] = false;
   }
+}
+
+// Before drawing at the cursor: the cells between the row's extent and the cursor become the
+// blanks they stand for, so that the drawn part of a row is always stored.
+inline void reachCursor() {
+  const int column = cursorAt.column;
+  const int extent = *cursorExtent;
+  if (column <= extent) return;
+  const auto gap = static_cast<std::size_t>(column - extent);
+  std::memset(cursorCharacters + extent, Blank, gap);
+  std::memset(cursorAttributes + extent, blankAttributes[cursorStored], gap);
+  *cursorExtent = static_cast<uint8_t>(column);
 }
 
 // The cursor is on the last row, and stays there: the row that leaves at the top comes in blank
@@ -215,6 +210,7 @@ inline void ranOver(int column, const uint8_t* drawn, int count, uint8_t drawIn)
 template <bool Decoding>
 const uint8_t* drawRun(const uint8_t* p, const uint8_t* end) {
   constexpr const StopTable& table = Decoding ? DecodingStops : Controls;
+  reachCursor();
   const int column = cursorAt.column;
   const int room = columns - column;
   const uint8_t* stop = end - p > room ? p + room : end;
@@ -284,6 +280,7 @@ inline void storeFirst(uint8_t* to, __m128i bytes, int count) {
 // a time to the run's end, and its last ones stored at once under a mask.
 template <bool Decoding>
 const uint8_t* drawRunPadded(const uint8_t* p, const uint8_t* end) {
+  reachCursor();
   const int column = cursorAt.column;
   const std::ptrdiff_t room = columns - column;
   const int limit = static_cast<int>(end - p > room ? room : end - p);
@@ -321,6 +318,7 @@ const uint8_t* drawRunPadded(const uint8_t* p, const uint8_t* end) {
 // end. Stops at a byte it leaves to the general path (7, 8, one above 127) or on coming to a row
 // with decoded characters; returns where it stopped.
 const uint8_t* drawListedRuns(const uint8_t* p, const uint8_t* end) {
+  reachCursor();
   const __m128i fill = _mm_set1_epi8(static_cast<char>(attribute));
   const __m128i blanks = _mm_set1_epi8(static_cast<char>(Blank));
   int column = cursorAt.column;
@@ -439,6 +437,7 @@ void drawCharacter(const utf8::Decoded& decoded, uint8_t lead) {
     cursorAt.column = 0;
     lineFeed();
   }
+  reachCursor();
   const int column = cursorAt.column;
   const int next = column + decoded.width;
   releaseCells(column, next);
@@ -553,7 +552,9 @@ void initConsole(const Setup& setup, Renderer* newRenderer) {
   mode = setup.videoMode;
   pendingCount = 0;
   setRenderer(newRenderer);
-  for (int r = 0; r < rows; ++r) blankRow(r, startAttribute, true);
+  std::memset(characters, Blank, sizeof characters);
+  std::memset(attributes, startAttribute, sizeof attributes);
+  for (int r = 0; r < rows; ++r) blankRow(r, startAttribute);
   followCursorRow();
 }
 
@@ -577,7 +578,9 @@ uint8_t screenRows() {
 
 Cell cellAt(Point where) {
   if (where.column >= columns || where.row >= rows) return Cell{Blank, startAttribute};
-  int offset = storedRow(where.row) * Stride + where.column;
+  const int stored = storedRow(where.row);
+  if (where.column >= extents[stored]) return Cell{Blank, blankAttributes[stored]};
+  const int offset = stored * Stride + where.column;
   return Cell{characters[offset], attributes[offset], decodedCells[offset]};
 }
 

@@ -85,11 +85,11 @@ uint8_t screenColumns();
 uint8_t screenRows();
 Cell cellAt(Point where);
 // One screen row as it is stored: screenColumns() characters and attributes. The characters may
-// be read up to sixteen bytes beyond the last column (what is there means nothing). From
-// `extent` on every character is a blank (32) that was never drawn since the row was last
-// blanked: a renderer need not look further. `decoded` is null unless the row may hold
-// characters decoded from UTF-8: then their code points (0 for a cell shown in code page 437,
-// WideTail for the second cell of a wide character).
+// be read up to sixteen bytes beyond the last column (what is there means nothing). Only the
+// cells before `extent` are stored: from there on every cell is a blank that was never drawn
+// since the row was last blanked, whatever the arrays hold (cellAt tells them right). `decoded` is
+// null unless the row may hold characters decoded from UTF-8: then their code points (0 for a cell
+// shown in code page 437, WideTail for the second cell of a wide character).
 struct Row {
   const uint8_t* characters;
   const uint8_t* attributes;
