@@ -50,6 +50,7 @@ uint8_t* cursorAttributes = attributes;
 uint8_t* cursorExtent = extents;
 int cursorStored = 0;
 bool tellDrawnText = false;  // the renderer wants textDrawn
+bool keepAttributes = true;  // the renderer may show attributes
 
 // The bytes the console acts on instead of drawing them: 7, 8, 9, 10 and 13.
 constexpr uint32_t ControlMask = (1u << 7) | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 13);
@@ -314,9 +315,10 @@ const uint8_t* drawRunPadded(const uint8_t* p, const uint8_t* end) {
 
 // Listed text in its common case, with the cursor's row kept at hand: runs of bytes drawn as
 // themselves, tabs, carriage returns and line feeds, for a renderer that does not follow the
-// drawing and on rows without decoded characters. The text may be read sixteen bytes beyond its
-// end. Stops at a byte it leaves to the general path (7, 8, one above 127) or on coming to a row
-// with decoded characters; returns where it stopped.
+// drawing and on rows without decoded characters; the attributes are stored only when kept. The
+// text may be read sixteen bytes beyond its end. Stops at a byte it leaves to the general path
+// (7, 8, one above 127) or on coming to a row with decoded characters; returns where it stopped.
+template <bool KeepAttributes>
 const uint8_t* drawListedRuns(const uint8_t* p, const uint8_t* end) {
   reachCursor();
   const __m128i fill = _mm_set1_epi8(static_cast<char>(attribute));
@@ -346,7 +348,7 @@ const uint8_t* drawListedRuns(const uint8_t* p, const uint8_t* end) {
     if (left < 16) mask |= ~0u << left;
     if ((mask & 0xFFFF) == 0) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(toCharacter + column), sixteen);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(toAttribute + column), fill);
+      if (KeepAttributes) _mm_storeu_si128(reinterpret_cast<__m128i*>(toAttribute + column), fill);
       p += 16;
       column += 16;
       if (column == columns && !nextRow()) return p;
@@ -354,7 +356,7 @@ const uint8_t* drawListedRuns(const uint8_t* p, const uint8_t* end) {
     }
     if (const int run = std::countr_zero(mask); run != 0) {
       storeFirst(toCharacter + column, sixteen, run);
-      storeFirst(toAttribute + column, fill, run);
+      if (KeepAttributes) storeFirst(toAttribute + column, fill, run);
       p += run;
       column += run;
       if (column == columns) {
@@ -377,7 +379,7 @@ const uint8_t* drawListedRuns(const uint8_t* p, const uint8_t* end) {
         ++p;
         const int count = tabWidth(column);
         storeFirst(toCharacter + column, blanks, count);
-        storeFirst(toAttribute + column, fill, count);
+        if (KeepAttributes) storeFirst(toAttribute + column, fill, count);
         column += count;
         if (column == columns && !nextRow()) return p;
         continue;
@@ -507,7 +509,7 @@ void drawDecoding(const uint8_t* p, const uint8_t* end) {
   while (p != end) {
 #if defined(__SSE2__)
     if (Padded && !tellDrawnText && !rowDecodedFlags[cursorStored]) {
-      p = drawListedRuns(p, end);
+      p = keepAttributes ? drawListedRuns<true>(p, end) : drawListedRuns<false>(p, end);
       if (p == end) break;
     }
 #endif
@@ -561,6 +563,7 @@ void initConsole(const Setup& setup, Renderer* newRenderer) {
 void setRenderer(Renderer* newRenderer) {
   renderer = newRenderer;
   tellDrawnText = renderer != nullptr && renderer->wantsDrawnText();
+  keepAttributes = renderer == nullptr || renderer->wantsAttributes();
 }
 
 Point windowMin() {
@@ -629,6 +632,13 @@ void consoleWriteUtf8Marked(std::string_view text, const EmphasisedSpan* spans, 
   const uint8_t* end = begin + text.size();
   const uint8_t* p = begin;
   if (pendingCount > 0 && p != end) p = continuePending(p, end);
+  if (!keepAttributes) {
+    // Only the characters show: the words draw with the text around them, as one text (a
+    // sequence cut by a word's first byte draws byte by byte either way).
+    drawDecoding<true>(p, end);
+    if (count > 0) attribute = plain;
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     // A span is a word: it neither continues a sequence nor leaves one incomplete.
     const uint8_t* word = begin + spans[i].offset;

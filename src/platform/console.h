@@ -41,6 +41,11 @@ class Renderer {
   // False for a renderer that reads rows only when they are finished: textDrawn is then not
   // called. Asked when the renderer is installed.
   virtual bool wantsDrawnText() const { return true; }
+  // False for a renderer that never shows attributes: while it is installed listed text is
+  // drawn without keeping the cells' attributes, and the spans of consoleWriteUtf8Marked draw as
+  // the text around them, so the attributes of cells and of scrolled-in rows mean nothing. Asked
+  // when the renderer is installed.
+  virtual bool wantsAttributes() const { return true; }
   // `count` bytes were drawn on one row from `where` on, all in `attribute`.
   virtual void textDrawn(Point where, const uint8_t* bytes, std::size_t count,
                          uint8_t attribute) = 0;

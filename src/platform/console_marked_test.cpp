@@ -1,7 +1,8 @@
 // Listed text with emphasised words drawn in one call, against the same text drawn stretch by
 // stretch with the attribute set between them: the same cells, cursor, attribute and renderer
-// calls, on screens of several sizes, for renderers that follow the drawing and for those that
-// read only finished rows, with and without a change of attribute for the words.
+// calls, on screens of several sizes, for renderers that follow the drawing, for those that read
+// only finished rows and for those that show no attributes (the same characters), with and
+// without a change of attribute for the words.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -15,11 +16,15 @@ namespace {
 
 using console::Point;
 
+// What a renderer asks for.
+enum class Kind { Following, FinishedRows, CharactersOnly };
+
 // Everything a renderer is told, as text; rows as they scroll away or are cleared.
 class Log : public console::Renderer {
  public:
-  explicit Log(bool followsDrawing) : followsDrawing_(followsDrawing) {}
-  bool wantsDrawnText() const override { return followsDrawing_; }
+  explicit Log(Kind kind) : kind_(kind) {}
+  bool wantsDrawnText() const override { return kind_ == Kind::Following; }
+  bool wantsAttributes() const override { return kind_ != Kind::CharactersOnly; }
   void textDrawn(Point where, const uint8_t* bytes, std::size_t count, uint8_t attribute) override {
     entries += "text " + std::to_string(where.column) + "," + std::to_string(where.row) + " " +
                std::to_string(attribute) + " " +
@@ -32,9 +37,9 @@ class Log : public console::Renderer {
   void cellBlanked(Point where, uint8_t attribute) override {
     entries += "blanked " + std::to_string(where.column) + " " + std::to_string(attribute) + "\n";
   }
-  void windowScrolling() override { entries += "scrolling " + row(0) + "\n"; }
+  void windowScrolling() override { entries += "scrolling " + row(0, wantsAttributes()) + "\n"; }
   void windowScrolled(uint8_t attribute) override {
-    entries += "scrolled " + std::to_string(attribute) + "\n";
+    entries += "scrolled " + (wantsAttributes() ? std::to_string(attribute) : "") + "\n";
   }
   void windowClearing() override { entries += "clearing\n"; }
   void windowCleared(uint8_t) override {}
@@ -43,25 +48,27 @@ class Log : public console::Renderer {
   std::string entries;
 
  private:
-  static std::string row(uint8_t r) {
+  static std::string row(uint8_t r, bool withAttributes) {
     std::string text;
     for (uint8_t c = 0; c < console::screenColumns(); ++c) {
       console::Cell cell = console::cellAt(Point{c, r});
       text += static_cast<char>(cell.character);
-      text += static_cast<char>(cell.attribute);
+      if (withAttributes) text += static_cast<char>(cell.attribute);
     }
     return text;
   }
-  bool followsDrawing_;
+  Kind kind_;
 };
 
-// The screen as it stands: every cell, the cursor and the attribute.
-std::string screen() {
+// The screen as it stands: every cell (its attribute only when kept), the cursor and the
+// attribute.
+std::string screen(bool withAttributes) {
   std::string state;
   for (uint8_t r = 0; r < console::screenRows(); ++r) {
     for (uint8_t c = 0; c < console::screenColumns(); ++c) {
       console::Cell cell = console::cellAt(Point{c, r});
-      state += std::to_string(cell.character) + ":" + std::to_string(cell.attribute) + ":" +
+      state += std::to_string(cell.character) + ":" +
+               (withAttributes ? std::to_string(cell.attribute) : "") + ":" +
                std::to_string(static_cast<uint32_t>(cell.decoded)) + " ";
     }
     state += "\n";
@@ -153,9 +160,9 @@ struct Drawn {
   std::string screen;
 };
 
-Drawn drawPieces(const std::vector<Piece>& pieces, console::Setup setup, bool followsDrawing,
-                 bool changes, bool marked) {
-  Log log(followsDrawing);
+Drawn drawPieces(const std::vector<Piece>& pieces, console::Setup setup, Kind kind, bool changes,
+                 bool marked) {
+  Log log(kind);
   platform::MemoryHost host;
   host.setup = setup;
   platform::startUp(host);
@@ -170,7 +177,7 @@ Drawn drawPieces(const std::vector<Piece>& pieces, console::Setup setup, bool fo
     }
   }
   console::drawPendingBytes();
-  Drawn drawn{log.entries, screen()};
+  Drawn drawn{log.entries, screen(kind != Kind::CharactersOnly)};
   console::setRenderer(nullptr);
   platform::shutDown();
   return drawn;
@@ -188,13 +195,13 @@ TEST(ConsoleMarked, DrawsAsStretchByStretch) {
     const int count = 1 + static_cast<int>(random() % 6);
     for (int i = 0; i < count; ++i) pieces.push_back(randomPiece(random));
     const console::Setup& setup = screens[trial % std::size(screens)];
-    for (bool followsDrawing : {true, false}) {
+    for (Kind kind : {Kind::Following, Kind::FinishedRows, Kind::CharactersOnly}) {
       for (bool changes : {true, false}) {
         SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(setup.columns) +
-                     " columns, " + (followsDrawing ? "following" : "finished rows") +
+                     " columns, renderer kind " + std::to_string(static_cast<int>(kind)) +
                      (changes ? ", emphasis changes the attribute" : ""));
-        Drawn expected = drawPieces(pieces, setup, followsDrawing, changes, false);
-        Drawn got = drawPieces(pieces, setup, followsDrawing, changes, true);
+        Drawn expected = drawPieces(pieces, setup, kind, changes, false);
+        Drawn got = drawPieces(pieces, setup, kind, changes, true);
         ASSERT_EQ(got.screen, expected.screen);
         ASSERT_EQ(got.log, expected.log);
       }
@@ -208,9 +215,9 @@ TEST(ConsoleMarked, ALineAsWideAsTheScreen) {
   for (const std::string& line : {std::string(80, 'x') + "\nnext", std::string(79, 'x') + "\t\ny",
                                   std::string(64, 'x') + "\t" + std::string(8, 'y') + "\n"}) {
     Piece piece{line, {}};
-    for (bool followsDrawing : {true, false}) {
-      Drawn expected = drawPieces({piece}, {80, 5, {0, 0}, 7, 2}, followsDrawing, true, false);
-      Drawn got = drawPieces({piece}, {80, 5, {0, 0}, 7, 2}, followsDrawing, true, true);
+    for (Kind kind : {Kind::Following, Kind::FinishedRows, Kind::CharactersOnly}) {
+      Drawn expected = drawPieces({piece}, {80, 5, {0, 0}, 7, 2}, kind, true, false);
+      Drawn got = drawPieces({piece}, {80, 5, {0, 0}, 7, 2}, kind, true, true);
       EXPECT_EQ(got.screen, expected.screen);
       EXPECT_EQ(got.log, expected.log);
     }

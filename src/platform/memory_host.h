@@ -67,6 +67,8 @@ class MemoryHost : public Host {
     // A run that captures its transcript draws as for a pipe, where nobody follows the drawing;
     // any other asks for the drawn text as a terminal does, so that its console takes that way.
     bool wantsDrawnText() const override { return !host_.captureTranscript; }
+    // Its transcript shows no attributes.
+    bool wantsAttributes() const override { return !host_.captureTranscript; }
     // Nothing shows drawn text: the transcript reads rows only as they are finished.
     void textDrawn(console::Point, const uint8_t*, std::size_t, uint8_t) override {}
     void windowScrolling() override;

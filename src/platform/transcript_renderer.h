@@ -14,10 +14,12 @@ class TranscriptRenderer : public console::Renderer {
  public:
   explicit TranscriptRenderer(ScreenOutput& output) : output_(output) {}
 
-  // Bold runs shown as SGR sequences (for a pager that shows them), or no escape byte at all.
+  // Bold runs shown as SGR sequences (for a pager that shows them), or no escape byte at all; set
+  // before the renderer is installed.
   void showEmphasis(bool show) { showEmphasis_ = show; }
 
   bool wantsDrawnText() const override { return false; }
+  bool wantsAttributes() const override { return showEmphasis_; }
   void textDrawn(console::Point, const uint8_t*, std::size_t, uint8_t) override {}
   void windowScrolling() override { writeRow(0); }
   void windowScrolled(uint8_t) override {}
