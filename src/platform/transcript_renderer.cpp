@@ -97,36 +97,64 @@ void TranscriptRenderer::writeCells(const console::Row& row, int length) {
   output_.commit(static_cast<std::size_t>(out - start));
 }
 
+#if defined(__SSE2__)
+// Copies the `length` characters to `out` as they stand, sixteen at a time (storing up to
+// sixteen bytes beyond), and tells whether they were all printable ASCII, which stand for
+// themselves. A line of sixteen or more is checked in whole loads, its last sixteen bytes
+// overlapping the ones before, so that no lane needs masking.
+inline bool copiedPlain(const uint8_t* characters, int length, char* out) {
+  // After the shift a printable byte is below -128 + 95 and any other is above -128 + 94.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 32));
+  const __m128i highestPlain = _mm_set1_epi8(-128 + 94);
+  auto others = [&](__m128i cells) {
+    return _mm_cmpgt_epi8(_mm_add_epi8(cells, shift), highestPlain);
+  };
+  if (length < 16) {
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), cells);
+    const auto lanes = static_cast<unsigned>(_mm_movemask_epi8(others(cells)));
+    return (lanes & ((1u << length) - 1)) == 0;
+  }
+  __m128i found = _mm_setzero_si128();
+  for (int at = 0; at < length - 16; at += 16) {
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), cells);
+    found = _mm_or_si128(found, others(cells));
+  }
+  const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + length - 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length - 16), last);
+  found = _mm_or_si128(found, others(last));
+  return _mm_movemask_epi8(found) == 0;
+}
+#endif
+
 void TranscriptRenderer::writeRow(uint8_t row) {
   const console::Row cells = console::screenRow(row);
-  const uint8_t* characters = cells.characters;
-  int length = lineLength(cells);
+  const int length = lineLength(cells);
   if (cells.decoded || (showEmphasis_ && anyBold(cells.attributes, length))) {
     writeCells(cells, length);
     return;
   }
   // Sixteen bytes of room beyond the line's, for the last store.
   char* out = output_.reserve(static_cast<std::size_t>(length) * 3 + 17);
-  char* start = out;
-  int c = 0;
 #if defined(__SSE2__)
   // A line of printable ASCII, the common case, is copied sixteen cells at a time with no look
   // at where it ends but the count (the model lets a row be read beyond its last column).
-  unsigned others = 0;
-  for (int at = 0; at < length; at += 16) {
-    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
-    __m128i shifted = _mm_add_epi8(cells, _mm_set1_epi8(static_cast<char>(0x80 - 32)));
-    unsigned plain =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 95))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), cells);
-    const int inLine = std::min(length - at, 16);
-    others |= ~plain & ((1u << inLine) - 1);
-  }
-  if (others == 0) {
+  if (copiedPlain(cells.characters, length, out)) {
     out[length] = '\n';
     output_.commit(static_cast<std::size_t>(length) + 1);
     return;
   }
+#endif
+  writeGlyphs(cells.characters, length, out);
+}
+
+// A line with characters that are not printable ASCII, each written as its glyph, into the room
+// reserved at `out`.
+void TranscriptRenderer::writeGlyphs(const uint8_t* characters, int length, char* out) {
+  char* start = out;
+  int c = 0;
+#if defined(__SSE2__)
   // Sixteen cells at a time while they are printable ASCII, reading past the line's end (the
   // model allows it); at the first that is not, the bytes before it are kept and it is written
   // as its glyph (the rest of the store is overwritten or left beyond the commit).

@@ -33,7 +33,8 @@ class TranscriptRenderer : public console::Renderer {
 
  private:
   void writeRow(uint8_t row);
-  void writeCells(const console::Row& row, int length);
+  [[gnu::noinline]] void writeGlyphs(const uint8_t* characters, int length, char* out);
+  [[gnu::noinline]] void writeCells(const console::Row& row, int length);
   void writeScreen();
 
   ScreenOutput& output_;
