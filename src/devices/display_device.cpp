@@ -28,6 +28,10 @@ void DisplayDevice::writeMarked(std::string_view text, const EmphasisedSpan* spa
                                   screen_kit::lowVideoOf(emphasised));
 }
 
+bool DisplayDevice::showsEmphasis() const {
+  return console::keepsAttributes();
+}
+
 void DisplayDevice::emphasisOff() {
   screen_kit::lowVideo();
 }

@@ -11,6 +11,8 @@ class DisplayDevice final : public OutputDevice {
   void emphasisOff() override;
   // The whole text in one drawing, the spans in high intensity.
   void writeMarked(std::string_view text, const EmphasisedSpan* spans, std::size_t count) override;
+  // Only where the screen's renderer shows attributes: a transcript without them shows none.
+  bool showsEmphasis() const override;
   void pageEject() override {}
   void finish() override;
 };

@@ -34,6 +34,9 @@ class OutputDevice {
   // as writing the plain stretches with write and each span with writeEmphasised, in their
   // order. The text may be read up to MarkedTextSlack bytes beyond its end.
   virtual void writeMarked(std::string_view text, const EmphasisedSpan* spans, std::size_t count);
+  // False for a device that shows no emphasis at all: the listing then need not find the
+  // reserved words of text it writes with writeMarked.
+  virtual bool showsEmphasis() const { return true; }
   // Between two source files.
   virtual void pageEject() = 0;
   // After the last source file.

@@ -37,7 +37,9 @@ bool settled(const State& state) {
   return (b == '(' || b == '/') && at < last && block[at + 1] != (b == '(' ? '*' : '/');
 }
 
-// The gather, inlined into a plain build and one for the bit instructions.
+// The gather, inlined into a plain build and one for the bit instructions. FindReserved false:
+// the stretch alone, without a look at its words (spans may be null).
+template <bool FindReserved>
 [[gnu::always_inline]] inline std::size_t gatherBlock(const uint8_t* block,
                                                       const block_bits::BlockBits& bits,
                                                       std::size_t start, std::size_t last,
@@ -91,8 +93,10 @@ bool settled(const State& state) {
           at = next;
           goto gathered;
         }
-        *found = {static_cast<uint16_t>(next - start), static_cast<uint16_t>(length)};
-        found += reserved.containsShort(block + next, length < 64 ? length : 64);
+        if (FindReserved) {
+          *found = {static_cast<uint16_t>(next - start), static_cast<uint16_t>(length)};
+          found += reserved.containsShort(block + next, length < 64 ? length : 64);
+        }
         at = end;
         if (codeStops[end / 64] >> (end % 64) & 1) {
           if (opensNothing(block, end, last)) continue;
@@ -140,9 +144,11 @@ bool settled(const State& state) {
         // A word that may go on in the next block, or a long one, is the scanner's own.
         if (end > last || length > String255::capacity) break;
         // Every word is written down; only a reserved one keeps its entry.
-        *found = {static_cast<uint16_t>(wordStart - start), static_cast<uint16_t>(length)};
-        found += state.mark != Mark::EscapedWord &&
-                 reserved.containsShort(block + wordStart, length < 64 ? length : 64);
+        if (FindReserved) {
+          *found = {static_cast<uint16_t>(wordStart - start), static_cast<uint16_t>(length)};
+          found += state.mark != Mark::EscapedWord &&
+                   reserved.containsShort(block + wordStart, length < 64 ? length : 64);
+        }
         // A byte after it that is no stop in code begins nothing: the state is settled.
         if (codeStops[end / 64] >> (end % 64) & 1) {
           state.mark = Mark::Word;
@@ -164,12 +170,13 @@ gathered:
 }
 
 #if defined(QUORLIX_BIT_INSTRUCTIONS)
+template <bool FindReserved>
 QUORLIX_BIT_INSTRUCTIONS std::size_t gatherWithBitInstructions(const uint8_t* block,
                                                                const block_bits::BlockBits& bits,
                                                                std::size_t start, std::size_t last,
                                                                State& state, EmphasisedSpan* spans,
                                                                std::size_t& count) {
-  return gatherBlock(block, bits, start, last, state, spans, count);
+  return gatherBlock<FindReserved>(block, bits, start, last, state, spans, count);
 }
 #endif
 
@@ -178,16 +185,19 @@ QUORLIX_BIT_INSTRUCTIONS std::size_t gatherWithBitInstructions(const uint8_t* bl
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                    std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count) {
 #if defined(QUORLIX_BIT_INSTRUCTIONS)
-  if (processor::hasBitInstructions())
-    return gatherWithBitInstructions(block, bits, start, last, state, spans, count);
+  if (processor::hasBitInstructions()) {
+    return spans ? gatherWithBitInstructions<true>(block, bits, start, last, state, spans, count)
+                 : gatherWithBitInstructions<false>(block, bits, start, last, state, spans, count);
+  }
 #endif
-  return gatherBlock(block, bits, start, last, state, spans, count);
+  return gatherNarrow(block, bits, start, last, state, spans, count);
 }
 
 std::size_t gatherNarrow(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                          std::size_t last, State& state, EmphasisedSpan* spans,
                          std::size_t& count) {
-  return gatherBlock(block, bits, start, last, state, spans, count);
+  return spans ? gatherBlock<true>(block, bits, start, last, state, spans, count)
+               : gatherBlock<false>(block, bits, start, last, state, spans, count);
 }
 
 }  // namespace free_pascal

@@ -285,8 +285,9 @@ inline bool inComment(const State& state) {
 // tokens, with the reserved words among them as `count` spans from start (`spans` has room for
 // one entry more than there may be words of two bytes and a byte after them). It stops before
 // a word that may go on past `last` or is longer than 255 bytes. Returns the index of the byte
-// the next token begins with, `state` the state after it; start when it gathered nothing. The
-// block's word bits must be built.
+// the next token begins with, `state` the state after it; start when it gathered nothing. With
+// `spans` null the words are not looked up: the same stretch, no spans. The block's word bits
+// must be built.
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                    std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count);
 // The same without the bit instructions that gather uses where the processor has them.

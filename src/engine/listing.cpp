@@ -83,6 +83,7 @@ std::optional<Fatal> listAllSources(const GivenName& sourcePattern, Scanner& sca
 
 uint8_t listSource(Scanner& scanner, OutputDevice& device) {
   scanner.clearLexicalState();
+  scanner.findReservedWords(device.showsEmphasis());
   device.emphasisOff();
   scanner.fetchChar();
   // Consecutive tokens go out as one piece, their reserved words marked in it: the device

@@ -131,7 +131,8 @@ void Scanner::becomeCurrent(std::size_t at, bool comment, bool string) {
 // What gatherInBlock gathers, under the Free Pascal rules.
 bool Scanner::gatherFreePascal(std::size_t start, std::size_t last) {
   std::size_t spans;
-  std::size_t at = free_pascal::gather(block_, bits_, start, last, freePascal_, spans_, spans);
+  std::size_t at = free_pascal::gather(block_, bits_, start, last, freePascal_,
+                                       findReserved_ ? spans_ : nullptr, spans);
   if (at == start) return false;
   piece_ = std::string_view(reinterpret_cast<const char*>(block_ + start), at - start);
   spanCount_ = spans;
@@ -151,7 +152,8 @@ bool Scanner::gatherInBlock() {
   if (rules_ == Dialect::FreePascal) return gatherFreePascal(start, last);
   turbo_pascal::State state{commentOpen_, stringOpen_};
   std::size_t spans;
-  const std::size_t stop = turbo_pascal::gather(block_, bits_, start, last, state, spans_, spans);
+  const std::size_t stop = turbo_pascal::gather(block_, bits_, start, last, state,
+                                                findReserved_ ? spans_ : nullptr, spans);
   if (stop == start) return false;
   piece_ = std::string_view(reinterpret_cast<const char*>(block_ + start), stop - start);
   spanCount_ = spans;

@@ -31,6 +31,10 @@ class Scanner {
   // and a failed read among them is reported where it would be without the look.
   bool lookForModeDirective();
   void clearLexicalState();  // inString and inComment cleared
+  // Whether the pieces' reserved words are looked for (at start-up they are). Without them a
+  // piece of tokens carries no spans: for a device that shows no emphasis. Lone tokens are
+  // classified as ever.
+  void findReservedWords(bool find) { findReserved_ = find; }
 
   void fetchChar() { fetch(); }
   // The next word (Reserved or Plain), single byte (Plain) or EndOfSource. A word longer than 255
@@ -106,6 +110,7 @@ class Scanner {
   bool pieceInBlock_ = false;
   EmphasisedSpan spans_[SourceBlockSize / 3 + 2];
   std::size_t spanCount_ = 0;
+  bool findReserved_ = true;
   // The rules the file is scanned by; under Free Pascal's, their state after currentChar.
   Dialect rules_ = Dialect::TurboPascal;
   free_pascal::State freePascal_;

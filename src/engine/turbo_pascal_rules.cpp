@@ -56,6 +56,8 @@ inline unsigned byteKind(uint8_t b) {
   return spans;
 }
 
+// FindReserved false: the stretch alone, without a look at its words (spans may be null).
+template <bool FindReserved>
 [[gnu::always_inline]] inline std::size_t gatherBlock(const uint8_t* block,
                                                       const block_bits::BlockBits& bits,
                                                       std::size_t start, std::size_t last,
@@ -96,7 +98,9 @@ inline unsigned byteKind(uint8_t b) {
     }
     const bool atTail = tailWord - base < 64 && (starts >> (tailWord - base) & 1);
     if (atTail) starts &= ~(uint64_t{1} << (tailWord - base));
-    found = markWords(starts, block + base, base - start, ~wordBytes[w], ~wordBytes[w + 1], found);
+    if (FindReserved)
+      found =
+          markWords(starts, block + base, base - start, ~wordBytes[w], ~wordBytes[w + 1], found);
     if (atTail) {
       // A word's first letter leaves the state as it was: code.
       count = static_cast<std::size_t>(found - spans);
@@ -112,12 +116,13 @@ inline unsigned byteKind(uint8_t b) {
 }
 
 #if defined(QUORLIX_BIT_INSTRUCTIONS)
+template <bool FindReserved>
 QUORLIX_BIT_INSTRUCTIONS std::size_t gatherWithBitInstructions(const uint8_t* block,
                                                                const block_bits::BlockBits& bits,
                                                                std::size_t start, std::size_t last,
                                                                State& state, EmphasisedSpan* spans,
                                                                std::size_t& count) {
-  return gatherBlock(block, bits, start, last, state, spans, count);
+  return gatherBlock<FindReserved>(block, bits, start, last, state, spans, count);
 }
 #endif
 
@@ -126,16 +131,19 @@ QUORLIX_BIT_INSTRUCTIONS std::size_t gatherWithBitInstructions(const uint8_t* bl
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                    std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count) {
 #if defined(QUORLIX_BIT_INSTRUCTIONS)
-  if (processor::hasBitInstructions())
-    return gatherWithBitInstructions(block, bits, start, last, state, spans, count);
+  if (processor::hasBitInstructions()) {
+    return spans ? gatherWithBitInstructions<true>(block, bits, start, last, state, spans, count)
+                 : gatherWithBitInstructions<false>(block, bits, start, last, state, spans, count);
+  }
 #endif
-  return gatherBlock(block, bits, start, last, state, spans, count);
+  return gatherNarrow(block, bits, start, last, state, spans, count);
 }
 
 std::size_t gatherNarrow(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                          std::size_t last, State& state, EmphasisedSpan* spans,
                          std::size_t& count) {
-  return gatherBlock(block, bits, start, last, state, spans, count);
+  return spans ? gatherBlock<true>(block, bits, start, last, state, spans, count)
+               : gatherBlock<false>(block, bits, start, last, state, spans, count);
 }
 
 }  // namespace turbo_pascal

@@ -21,7 +21,8 @@ struct State {
 // more than there may be words of two bytes and a byte after them). It stops at the block's last
 // byte, or before a word of code that takes it and so may go on in the next block. Returns the
 // index of the byte the next token begins with, `state` the state after it; start when it
-// gathered nothing. The block's bits must be built.
+// gathered nothing. With `spans` null the words are not looked up: the same stretch, no spans.
+// The block's bits must be built.
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                    std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count);
 // The same without the bit instructions that gather uses where the processor has them.

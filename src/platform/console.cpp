@@ -597,6 +597,10 @@ Point cursor() {
   return cursorAt;
 }
 
+bool keepsAttributes() {
+  return keepAttributes;
+}
+
 uint8_t textAttribute() {
   return attribute;
 }

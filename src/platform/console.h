@@ -104,6 +104,8 @@ struct Row {
 Row screenRow(uint8_t row);
 Point cursor();  // 0-based screen position
 
+// Whether the renderer may show attributes (see Renderer::wantsAttributes).
+bool keepsAttributes();
 uint8_t textAttribute();
 void setTextAttribute(uint8_t attribute);
 uint8_t startupAttribute();
