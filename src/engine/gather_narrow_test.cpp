@@ -1,6 +1,7 @@
 // The plain builds of the block gathers (for processors without the bit instructions) give what
 // the builds that this processor takes give: the same stop, state and spans, by both sets of
 // rules, from every start and state, on random blocks thick with the bytes the rules look at.
+// Asked for no spans, both builds stop at the same byte with the same state.
 // The equivalence tests hold whichever build the processor takes to the token-by-token path.
 #include <gtest/gtest.h>
 
@@ -73,23 +74,43 @@ TEST(BlockGather, NarrowBuildsAgreeWithTheOnesTaken) {
             state.mode == free_pascal::Mode::Brace || state.mode == free_pascal::Mode::Paren
                 ? 1 + random() % 3
                 : 0;
+        const free_pascal::State given = state;
         free_pascal::State other = state;
         takenStop = free_pascal::gather(block, bits, start, last, state, taken, takenCount);
         narrowStop =
             free_pascal::gatherNarrow(block, bits, start, last, other, narrow, narrowCount);
-        ASSERT_EQ(state.mode, other.mode) << round << " " << start;
-        ASSERT_EQ(state.mark, other.mark) << round << " " << start;
-        ASSERT_EQ(state.depth, other.depth) << round << " " << start;
-        ASSERT_EQ(state.found, other.found) << round << " " << start;
+        auto expectSameState = [&](const free_pascal::State& got) {
+          ASSERT_EQ(state.mode, got.mode) << round << " " << start;
+          ASSERT_EQ(state.mark, got.mark) << round << " " << start;
+          ASSERT_EQ(state.depth, got.depth) << round << " " << start;
+          ASSERT_EQ(state.found, got.found) << round << " " << start;
+        };
+        expectSameState(other);
+        for (auto gather : {free_pascal::gather, free_pascal::gatherNarrow}) {
+          free_pascal::State wordless = given;
+          std::size_t none = 1;
+          ASSERT_EQ(gather(block, bits, start, last, wordless, nullptr, none), takenStop);
+          ASSERT_EQ(none, 0u);
+          expectSameState(wordless);
+        }
       } else {
         const int mode = static_cast<int>(random() % 3);
         turbo_pascal::State state{mode == 1, mode == 2};
+        const turbo_pascal::State given = state;
         turbo_pascal::State other = state;
         takenStop = turbo_pascal::gather(block, bits, start, last, state, taken, takenCount);
         narrowStop =
             turbo_pascal::gatherNarrow(block, bits, start, last, other, narrow, narrowCount);
         ASSERT_EQ(state.comment, other.comment) << round << " " << start;
         ASSERT_EQ(state.string, other.string) << round << " " << start;
+        for (auto gather : {turbo_pascal::gather, turbo_pascal::gatherNarrow}) {
+          turbo_pascal::State wordless = given;
+          std::size_t none = 1;
+          ASSERT_EQ(gather(block, bits, start, last, wordless, nullptr, none), takenStop);
+          ASSERT_EQ(none, 0u);
+          ASSERT_EQ(state.comment, wordless.comment) << round << " " << start;
+          ASSERT_EQ(state.string, wordless.string) << round << " " << start;
+        }
       }
       ASSERT_EQ(takenStop, narrowStop) << round << " " << start;
       ASSERT_EQ(takenCount, narrowCount) << round << " " << start;
