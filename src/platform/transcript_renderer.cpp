@@ -62,7 +62,8 @@ bool anyBold(const uint8_t* attributes, int length) {
 }  // namespace
 
 // A row cell by cell: characters decoded from UTF-8, and bold runs when they are shown.
-void TranscriptRenderer::writeCells(const console::Row& row, int length) {
+void TranscriptRenderer::writeCells(uint8_t screenRow, int length) {
+  const console::Row row = console::screenRow(screenRow);
   const uint8_t* characters = row.characters;
   const uint8_t* attributes = row.attributes;
   const char32_t* decoded = row.decoded;
@@ -132,7 +133,7 @@ void TranscriptRenderer::writeRow(uint8_t row) {
   const console::Row cells = console::screenRow(row);
   const int length = lineLength(cells);
   if (cells.decoded || (showEmphasis_ && anyBold(cells.attributes, length))) {
-    writeCells(cells, length);
+    writeCells(row, length);
     return;
   }
   // Sixteen bytes of room beyond the line's, for the last store.

@@ -34,7 +34,7 @@ class TranscriptRenderer : public console::Renderer {
  private:
   void writeRow(uint8_t row);
   [[gnu::noinline]] void writeGlyphs(const uint8_t* characters, int length, char* out);
-  [[gnu::noinline]] void writeCells(const console::Row& row, int length);
+  [[gnu::noinline]] void writeCells(uint8_t row, int length);
   void writeScreen();
 
   ScreenOutput& output_;
