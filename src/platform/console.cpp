@@ -369,6 +369,8 @@ const uint8_t* drawListedRuns(const uint8_t* p, const uint8_t* end) {
       case 10:
         ++p;
         if (!nextRow()) return p;
+        // A fresh bottom row: whole lines may follow (drawListedLines).
+        if (!KeepAttributes && cursorAt.row + 1 == rows) goto stopped;
         continue;
       case 13:
         ++p;
@@ -392,6 +394,43 @@ stopped:
   if (column > reach) reach = column;
   *cursorExtent = static_cast<uint8_t>(reach);
   cursorAt.column = static_cast<uint8_t>(column);
+  return p;
+}
+
+// Whole lines for a renderer that reads rows only as they leave and shows no attributes, from
+// the left edge of a fresh bottom row: each line shorter than the row and ended by a line feed
+// (or CR LF), with no other byte the console acts on and none above 127, is copied into the row
+// and scrolled up at once, as drawListedRuns would draw it. The text may be read sixteen bytes
+// beyond its end. Returns at the start of the first line it leaves to drawListedRuns.
+const uint8_t* drawListedLines(const uint8_t* p, const uint8_t* end) {
+  // Sixteen bytes are stored at a time from the row's start, beyond the line into cells that
+  // count as blank (the row is fresh), and within the row's stride.
+  if (columns + 16 > Stride) return p;
+  const int longest = columns - 1;  // a line as wide as the row wraps
+  while (p != end) {
+    uint8_t* row = cursorCharacters;
+    int length = 0;
+    unsigned mask;
+    for (;;) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length));
+      mask = controlLanes(sixteen) | static_cast<unsigned>(_mm_movemask_epi8(sixteen));
+      if (const std::ptrdiff_t left = end - p - length; left < 16) mask |= ~0u << left;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + length), sixteen);
+      if ((mask & 0xFFFF) != 0) break;
+      length += 16;
+      if (length > longest) return p;
+    }
+    length += std::countr_zero(mask);
+    if (length > longest || end - p == length) return p;
+    int ending = 1;
+    if (p[length] != 10) {
+      if (p[length] != 13 || end - p == length + 1 || p[length + 1] != 10) return p;
+      ending = 2;
+    }
+    *cursorExtent = static_cast<uint8_t>(length);
+    p += length + ending;
+    scrollUp();
+  }
   return p;
 }
 #else
@@ -509,7 +548,15 @@ void drawDecoding(const uint8_t* p, const uint8_t* end) {
   while (p != end) {
 #if defined(__SSE2__)
     if (Padded && !tellDrawnText && !rowDecodedFlags[cursorStored]) {
-      p = keepAttributes ? drawListedRuns<true>(p, end) : drawListedRuns<false>(p, end);
+      if (keepAttributes) {
+        p = drawListedRuns<true>(p, end);
+      } else {
+        if (cursorAt.column == 0 && cursorAt.row + 1 == rows && *cursorExtent == 0)
+          p = drawListedLines(p, end);
+        p = drawListedRuns<false>(p, end);
+        // Back at the start of a bottom row, unless at a byte left to the general path.
+        if (p != end && *p != 7 && *p != 8 && *p < 128) continue;
+      }
       if (p == end) break;
     }
 #endif
