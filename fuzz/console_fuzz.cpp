@@ -463,6 +463,8 @@ void checkCells() {
     for (int c = 0; c < reference.screen.columns; ++c) {
       Cell expected = reference.screen.at(c, r);
       Cell cell = console::cellAt(Point{static_cast<uint8_t>(c), static_cast<uint8_t>(r)});
+      // A renderer that shows no attributes has the listed text drawn without them.
+      if (!console::keepsAttributes()) cell.attribute = expected.attribute;
       require(cell == expected, "a cell of the model differs from the reference screen");
       if (!shadowShown) continue;
       Cell shown = shadow.screen.at(c, r);
