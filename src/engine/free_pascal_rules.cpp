@@ -64,8 +64,9 @@ bool settled(const State& state) {
 // run of word bytes that begins with a letter or "_", leaves nothing open for the byte after it,
 // so words are passed over, unless one takes the last byte or is longer than 255 bytes: its
 // first letter is then the byte, with `tail` set. Any other byte found is a stop in code that
-// is no word byte, or the first digit of a number. Only a run that reaches the end of its 64
-// bytes or the last byte is looked at as a word.
+// is no word byte and may open something, or the first digit of a number that is not passed over
+// (one that a byte opening nothing ends is). Only a run that reaches the end of its 64 bytes or
+// the last byte is looked at as a word.
 [[gnu::always_inline]] inline std::size_t nextInCode(const block_bits::BlockBits& bits,
                                                      const uint8_t* block, std::size_t from,
                                                      std::size_t last, bool& tail) {
@@ -84,7 +85,8 @@ bool settled(const State& state) {
     // goes on from bit 0 unless forced.
     const uint64_t starts = word & (~(word << 1) | forced) & range;
     forced = 0;
-    uint64_t candidates = (codeStops[w] & ~word & range) | (starts & digitBits(block + base));
+    const uint64_t digits = digitBits(block + base);
+    uint64_t candidates = (codeStops[w] & ~word & range) | (starts & digits);
     // The run that takes the top byte, which may go on beyond it.
     if ((word >> top & 1) && starts != 0)
       candidates |= uint64_t{1} << (63 - std::countl_zero(starts));
@@ -92,7 +94,25 @@ bool settled(const State& state) {
     while (candidates != 0) {
       const unsigned i = static_cast<unsigned>(std::countr_zero(candidates));
       const std::size_t at = base + i;
-      if (!(word >> i & 1) || detail::isDigit(block[at])) return at;
+      if (!(word >> i & 1)) {
+        // A "(" or "/" that opens nothing is passed over here as the gather would pass it.
+        if (opensNothing(block, at, last)) {
+          candidates &= candidates - 1;
+          continue;
+        }
+        return at;
+      }
+      if (detail::isDigit(block[at])) {
+        // A number's digits that a byte opening nothing ends are passed over as the gather
+        // would pass them; any other number is the gather's.
+        const unsigned after = i + static_cast<unsigned>(std::countr_zero(~(digits >> i)));
+        if (after < 64 && base + after <= last && block[base + after] != '.' &&
+            !(codeStops[w] >> after & 1)) {
+          candidates &= ~uint64_t{0} << after;
+          continue;
+        }
+        return at;
+      }
       const std::size_t run = block_bits::wordRun(~word, ~wordBytes[w + 1] << 1, i);
       const std::size_t end = run < 64 ? at + run : bits.firstNonWord(at);
       if (end > last || end - at > String255::capacity) {
