@@ -97,8 +97,8 @@ inline void reachCursor() {
 }
 
 // The cursor is on the last row, and stays there: the row that leaves at the top comes in blank
-// at the bottom as the cursor's.
-void scrollUp() {
+// at the bottom as the cursor's. Inlined where every line scrolls.
+[[gnu::always_inline]] inline void scrollUpInline() {
   if (renderer) renderer->windowScrolling();
   const int leaving = ringTop;
   ringTop = static_cast<uint8_t>(ringTop + 1 == rows ? 0 : ringTop + 1);
@@ -108,6 +108,10 @@ void scrollUp() {
   cursorAttributes = attributes + leaving * Stride;
   cursorExtent = extents + leaving;
   if (renderer) renderer->windowScrolled(attribute);
+}
+
+void scrollUp() {
+  scrollUpInline();
 }
 
 void lineFeed() {
@@ -397,6 +401,35 @@ stopped:
   return p;
 }
 
+// The line from p drawn into `row` for drawListedLines: its length, with the bytes that end it
+// in `ending`; -1 when it is not one to draw there. Unless NearEnd, the text holds more than
+// longest + 1 bytes from p, so that a line that fits ends inside it.
+template <bool NearEnd>
+[[gnu::always_inline]] inline int wholeLine(const uint8_t* p, const uint8_t* end, uint8_t* row,
+                                            int longest, int& ending) {
+  int length = 0;
+  unsigned mask;
+  for (;;) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length));
+    mask = controlLanes(sixteen) | static_cast<unsigned>(_mm_movemask_epi8(sixteen));
+    if (NearEnd) {
+      if (const std::ptrdiff_t left = end - p - length; left < 16) mask |= ~0u << left;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + length), sixteen);
+    if ((mask & 0xFFFF) != 0) break;
+    length += 16;
+    if (length > longest) return -1;
+  }
+  length += std::countr_zero(mask);
+  if (length > longest || (NearEnd && end - p == length)) return -1;
+  ending = 1;
+  if (p[length] != 10) {
+    if (p[length] != 13 || (NearEnd && end - p == length + 1) || p[length + 1] != 10) return -1;
+    ending = 2;
+  }
+  return length;
+}
+
 // Whole lines for a renderer that reads rows only as they leave and shows no attributes, from
 // the left edge of a fresh bottom row: each line shorter than the row and ended by a line feed
 // (or CR LF), with no other byte the console acts on and none above 127, is copied into the row
@@ -408,28 +441,14 @@ const uint8_t* drawListedLines(const uint8_t* p, const uint8_t* end) {
   if (columns + 16 > Stride) return p;
   const int longest = columns - 1;  // a line as wide as the row wraps
   while (p != end) {
-    uint8_t* row = cursorCharacters;
-    int length = 0;
-    unsigned mask;
-    for (;;) {
-      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length));
-      mask = controlLanes(sixteen) | static_cast<unsigned>(_mm_movemask_epi8(sixteen));
-      if (const std::ptrdiff_t left = end - p - length; left < 16) mask |= ~0u << left;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + length), sixteen);
-      if ((mask & 0xFFFF) != 0) break;
-      length += 16;
-      if (length > longest) return p;
-    }
-    length += std::countr_zero(mask);
-    if (length > longest || end - p == length) return p;
-    int ending = 1;
-    if (p[length] != 10) {
-      if (p[length] != 13 || end - p == length + 1 || p[length + 1] != 10) return p;
-      ending = 2;
-    }
+    int ending;
+    const int length = end - p > longest + 1
+                           ? wholeLine<false>(p, end, cursorCharacters, longest, ending)
+                           : wholeLine<true>(p, end, cursorCharacters, longest, ending);
+    if (length < 0) return p;
     *cursorExtent = static_cast<uint8_t>(length);
     p += length + ending;
-    scrollUp();
+    scrollUpInline();
   }
   return p;
 }
