@@ -401,12 +401,13 @@ stopped:
   return p;
 }
 
-// The line from p drawn into `row` for drawListedLines: its length, with the bytes that end it
-// in `ending`; -1 when it is not one to draw there. Unless NearEnd, the text holds more than
-// longest + 1 bytes from p, so that a line that fits ends inside it.
+// The line from p drawn into `row` for drawListedLines: how many of its bytes the row takes,
+// with the bytes that end it in `ending`, none when it fills the row and goes on in the next;
+// -1 when it is not one to draw there. Unless NearEnd, the text holds more than `columns` bytes
+// from p, so that a line that fits, or a row's worth of one that does not, lies inside it.
 template <bool NearEnd>
 [[gnu::always_inline]] inline int wholeLine(const uint8_t* p, const uint8_t* end, uint8_t* row,
-                                            int longest, int& ending) {
+                                            int& ending) {
   int length = 0;
   unsigned mask;
   for (;;) {
@@ -418,10 +419,15 @@ template <bool NearEnd>
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + length), sixteen);
     if ((mask & 0xFFFF) != 0) break;
     length += 16;
-    if (length > longest) return -1;
+    if (length >= columns) break;
   }
-  length += std::countr_zero(mask);
-  if (length > longest || (NearEnd && end - p == length)) return -1;
+  if ((mask & 0xFFFF) != 0) length += std::countr_zero(mask);
+  if (length >= columns) {
+    // Every cell of the row is drawn: it wraps, as at the right edge.
+    ending = 0;
+    return columns;
+  }
+  if (NearEnd && end - p == length) return -1;
   ending = 1;
   if (p[length] != 10) {
     if (p[length] != 13 || (NearEnd && end - p == length + 1) || p[length + 1] != 10) return -1;
@@ -431,20 +437,18 @@ template <bool NearEnd>
 }
 
 // Whole lines for a renderer that reads rows only as they leave and shows no attributes, from
-// the left edge of a fresh bottom row: each line shorter than the row and ended by a line feed
-// (or CR LF), with no other byte the console acts on and none above 127, is copied into the row
-// and scrolled up at once, as drawListedRuns would draw it. The text may be read sixteen bytes
-// beyond its end. Returns at the start of the first line it leaves to drawListedRuns.
+// the left edge of a fresh bottom row: each line ended by a line feed (or CR LF), with no other
+// byte the console acts on and none above 127, is copied into the row and scrolled up at once,
+// a row's worth at a time where it wraps, as drawListedRuns would draw it. The text may be read
+// sixteen bytes beyond its end. Returns at the first byte it leaves to drawListedRuns.
 const uint8_t* drawListedLines(const uint8_t* p, const uint8_t* end) {
   // Sixteen bytes are stored at a time from the row's start, beyond the line into cells that
   // count as blank (the row is fresh), and within the row's stride.
   if (columns + 16 > Stride) return p;
-  const int longest = columns - 1;  // a line as wide as the row wraps
   while (p != end) {
     int ending;
-    const int length = end - p > longest + 1
-                           ? wholeLine<false>(p, end, cursorCharacters, longest, ending)
-                           : wholeLine<true>(p, end, cursorCharacters, longest, ending);
+    const int length = end - p > columns + 1 ? wholeLine<false>(p, end, cursorCharacters, ending)
+                                             : wholeLine<true>(p, end, cursorCharacters, ending);
     if (length < 0) return p;
     *cursorExtent = static_cast<uint8_t>(length);
     p += length + ending;

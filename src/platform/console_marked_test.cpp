@@ -210,16 +210,23 @@ TEST(ConsoleMarked, DrawsAsStretchByStretch) {
 }
 
 // A line exactly as wide as the screen wraps there, and its line end then leaves an empty row;
-// a tab that reaches the right edge wraps the same way.
-TEST(ConsoleMarked, ALineAsWideAsTheScreen) {
-  for (const std::string& line : {std::string(80, 'x') + "\nnext", std::string(79, 'x') + "\t\ny",
-                                  std::string(64, 'x') + "\t" + std::string(8, 'y') + "\n"}) {
+// a tab that reaches the right edge wraps the same way; so do longer lines, a row at a time, and
+// lines that end where the text does. From the top row and from the bottom one, where whole
+// lines scroll as they end.
+TEST(ConsoleMarked, LinesAsWideAsTheScreenAndWider) {
+  for (const std::string& line :
+       {std::string(80, 'x') + "\nnext", std::string(79, 'x') + "\t\ny",
+        std::string(64, 'x') + "\t" + std::string(8, 'y') + "\n", std::string(81, 'x') + "\r\n\n",
+        std::string(160, 'x') + "\n" + std::string(200, 'z'), std::string(79, 'x') + "\r",
+        std::string(79, 'x')}) {
     Piece piece{line, {}};
-    for (Kind kind : {Kind::Following, Kind::FinishedRows, Kind::CharactersOnly}) {
-      Drawn expected = drawPieces({piece}, {80, 5, {0, 0}, 7, 2}, kind, true, false);
-      Drawn got = drawPieces({piece}, {80, 5, {0, 0}, 7, 2}, kind, true, true);
-      EXPECT_EQ(got.screen, expected.screen);
-      EXPECT_EQ(got.log, expected.log);
+    for (uint8_t row : {0, 4}) {
+      for (Kind kind : {Kind::Following, Kind::FinishedRows, Kind::CharactersOnly}) {
+        Drawn expected = drawPieces({piece}, {80, 5, {0, row}, 7, 2}, kind, true, false);
+        Drawn got = drawPieces({piece}, {80, 5, {0, row}, 7, 2}, kind, true, true);
+        EXPECT_EQ(got.screen, expected.screen) << line.size() << " bytes from row " << +row;
+        EXPECT_EQ(got.log, expected.log) << line.size() << " bytes from row " << +row;
+      }
     }
   }
 }
