@@ -663,6 +663,12 @@ Row screenRow(uint8_t row) {
              rowDecodedFlags[stored] ? decodedCells + stored * Stride : nullptr, extents[stored]};
 }
 
+Row topRow() {
+  const int stored = ringTop;
+  return Row{characters + stored * Stride, attributes + stored * Stride,
+             rowDecodedFlags[stored] ? decodedCells + stored * Stride : nullptr, extents[stored]};
+}
+
 Point cursor() {
   return cursorAt;
 }

@@ -102,6 +102,7 @@ struct Row {
   uint8_t extent;
 };
 Row screenRow(uint8_t row);
+Row topRow();    // screenRow(0): the row that leaves when the window scrolls
 Point cursor();  // 0-based screen position
 
 // Whether the renderer may show attributes (see Renderer::wantsAttributes).

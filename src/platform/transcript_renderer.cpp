@@ -130,7 +130,8 @@ inline bool copiedPlain(const uint8_t* characters, int length, char* out) {
 #endif
 
 void TranscriptRenderer::writeRow(uint8_t row) {
-  const console::Row cells = console::screenRow(row);
+  // The top row, the one that leaves at each scroll, is found at once.
+  const console::Row cells = row == 0 ? console::topRow() : console::screenRow(row);
   const int length = lineLength(cells);
   if (cells.decoded || (showEmphasis_ && anyBold(cells.attributes, length))) {
     writeCells(row, length);
