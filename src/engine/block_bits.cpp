@@ -127,6 +127,19 @@ QUORLIX_BIT_INSTRUCTIONS void buildWideWords(const uint8_t* block, std::size_t w
   }
 }
 
+// The structural bytes alone, 64 at a time.
+QUORLIX_BIT_INSTRUCTIONS void buildMarksWide(const uint8_t* block, std::size_t words,
+                                             uint64_t (*bits)[Words]) {
+  const __m256i table = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(StructuralByLowHalf)));
+  for (std::size_t w = 0; w < words; ++w) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + w * 64));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + w * 64 + 32));
+    bits[Structural][w] = bitsOf(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, low), low)) |
+                          bitsOf(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, high), high)) << 32;
+  }
+}
+
 // The word bytes and the Free Pascal classes of 32 bytes, one mask of 32 bits each.
 struct FreePascalThirtyTwo {
   uint64_t word, code, brace, paren, line, quoted;
@@ -255,6 +268,34 @@ void BlockBits::build(const uint8_t* block, std::size_t count) {
   }
 #endif
   buildNarrow(block, count);
+}
+
+void BlockBits::buildMarks(const uint8_t* block, std::size_t count) {
+#if defined(__x86_64__)
+  if (processor::hasBitInstructions()) {
+    const std::size_t words = (count + 63) / 64;
+    buildMarksWide(block, words, bits_);
+    if (count % 64 != 0) bits_[Structural][words - 1] &= (uint64_t{1} << (count % 64)) - 1;
+    for (std::size_t w = words; w < Words; ++w) bits_[Structural][w] = 0;
+    return;
+  }
+#endif
+  buildMarksNarrow(block, count);
+}
+
+void BlockBits::buildMarksNarrow(const uint8_t* block, std::size_t count) {
+  const std::size_t words = (count + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) {
+    uint64_t structural = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+      const std::size_t at = w * 64 + part * 16;
+      if (at >= count) break;
+      structural |= static_cast<uint64_t>(buildSixteen(block + at).structural) << (part * 16);
+    }
+    bits_[Structural][w] = structural;
+  }
+  if (count % 64 != 0) bits_[Structural][words - 1] &= (uint64_t{1} << (count % 64)) - 1;
+  for (std::size_t w = words; w < Words; ++w) bits_[Structural][w] = 0;
 }
 
 void BlockBits::buildNarrow(const uint8_t* block, std::size_t count) {

@@ -48,6 +48,10 @@ class BlockBits {
   void build(const uint8_t* block, std::size_t count);
   // The same without the wide instructions that build uses where the processor has them.
   void buildNarrow(const uint8_t* block, std::size_t count);
+  // The structural bytes alone (the other classes are left as they were): all the Turbo Pascal
+  // rules need where words are not looked up.
+  void buildMarks(const uint8_t* block, std::size_t count);
+  void buildMarksNarrow(const uint8_t* block, std::size_t count);
   // The word bytes and the Free Pascal classes instead.
   void buildFreePascal(const uint8_t* block, std::size_t count);
   void buildFreePascalNarrow(const uint8_t* block, std::size_t count);

@@ -1,5 +1,6 @@
 // The narrow build (for processors without AVX2) gives the bits the wide one gives: the test of
-// the block bits against the byte classes runs whichever this processor takes.
+// the block bits against the byte classes runs whichever this processor takes. The builds of
+// the structural bytes alone give those of the whole build.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -40,6 +41,17 @@ TEST(BlockBits, NarrowAndWideAgree) {
     for (int c = 0; c < block_bits::ClassCount; ++c)
       for (std::size_t w = 0; w < block_bits::Words; ++w)
         ASSERT_EQ(wide.bits[c][w], narrow.bits[c][w]) << count << " class " << c << " word " << w;
+    static block_bits::BlockBits marks;
+    marks.buildMarks(block, count);
+    Bits wideMarks = bitsOf(marks, count);
+    marks.buildMarksNarrow(block, count);
+    Bits narrowMarks = bitsOf(marks, count);
+    for (std::size_t w = 0; w < block_bits::Words; ++w) {
+      ASSERT_EQ(wideMarks.bits[block_bits::Structural][w], wide.bits[block_bits::Structural][w])
+          << count << " word " << w;
+      ASSERT_EQ(narrowMarks.bits[block_bits::Structural][w], wide.bits[block_bits::Structural][w])
+          << count << " word " << w;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // The plain builds of the block gathers (for processors without the bit instructions) give what
 // the builds that this processor takes give: the same stop, state and spans, by both sets of
 // rules, from every start and state, on random blocks thick with the bytes the rules look at.
-// Asked for no spans, both builds stop at the same byte with the same state.
+// Asked for no spans, both builds stop at the same byte with the same state, by the Turbo
+// Pascal rules from the structural bits alone too.
 // The equivalence tests hold whichever build the processor takes to the token-by-token path.
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ std::size_t fill(uint8_t (&block)[block_bits::MaxBlock + block_bits::Overrun],
 
 TEST(BlockGather, NarrowBuildsAgreeWithTheOnesTaken) {
   static uint8_t block[block_bits::MaxBlock + block_bits::Overrun];
-  static block_bits::BlockBits bits;
+  static block_bits::BlockBits bits, marksOnly;
   static EmphasisedSpan taken[SpanRoom], narrow[SpanRoom];
   std::mt19937 random(5);
   for (int round = 0; round < 400; ++round) {
@@ -63,6 +64,7 @@ TEST(BlockGather, NarrowBuildsAgreeWithTheOnesTaken) {
       bits.buildFreePascal(block, count);
     } else {
       bits.build(block, count);
+      marksOnly.buildMarks(block, count);
     }
     for (int trial = 0; trial < 40; ++trial) {
       const std::size_t start = random() % count;
@@ -104,12 +106,15 @@ TEST(BlockGather, NarrowBuildsAgreeWithTheOnesTaken) {
         ASSERT_EQ(state.comment, other.comment) << round << " " << start;
         ASSERT_EQ(state.string, other.string) << round << " " << start;
         for (auto gather : {turbo_pascal::gather, turbo_pascal::gatherNarrow}) {
-          turbo_pascal::State wordless = given;
-          std::size_t none = 1;
-          ASSERT_EQ(gather(block, bits, start, last, wordless, nullptr, none), takenStop);
-          ASSERT_EQ(none, 0u);
-          ASSERT_EQ(state.comment, wordless.comment) << round << " " << start;
-          ASSERT_EQ(state.string, wordless.string) << round << " " << start;
+          for (const block_bits::BlockBits* built : {&bits, &marksOnly}) {
+            turbo_pascal::State wordless = given;
+            std::size_t none = 1;
+            ASSERT_EQ(gather(block, *built, start, last, wordless, nullptr, none), takenStop)
+                << round << " " << start;
+            ASSERT_EQ(none, 0u);
+            ASSERT_EQ(state.comment, wordless.comment) << round << " " << start;
+            ASSERT_EQ(state.string, wordless.string) << round << " " << start;
+          }
         }
       }
       ASSERT_EQ(takenStop, narrowStop) << round << " " << start;

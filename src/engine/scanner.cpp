@@ -166,9 +166,18 @@ bool Scanner::gatherInBlock() {
 void Scanner::buildBits() {
   if (rules_ == Dialect::FreePascal) {
     bits_.buildFreePascal(block_, bufferCount_);
-  } else {
+  } else if (findReserved_) {
     bits_.build(block_, bufferCount_);
+  } else {
+    bits_.buildMarks(block_, bufferCount_);  // all that gathering without words looks at
   }
+}
+
+void Scanner::findReservedWords(bool find) {
+  const bool changed = find != findReserved_;
+  findReserved_ = find;
+  // A block already read has its bits built anew for the other way.
+  if (changed && !ended_ && bufferPos_ != 0) buildBits();
 }
 
 void Scanner::setDialect(Dialect dialect) {

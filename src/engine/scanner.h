@@ -34,7 +34,7 @@ class Scanner {
   // Whether the pieces' reserved words are looked for (at start-up they are). Without them a
   // piece of tokens carries no spans: for a device that shows no emphasis. Lone tokens are
   // classified as ever.
-  void findReservedWords(bool find) { findReserved_ = find; }
+  void findReservedWords(bool find);
 
   void fetchChar() { fetch(); }
   // The next word (Reserved or Plain), single byte (Plain) or EndOfSource. A word longer than 255

@@ -56,7 +56,20 @@ inline unsigned byteKind(uint8_t b) {
   return spans;
 }
 
-// FindReserved false: the stretch alone, without a look at its words (spans may be null).
+// The start of the word that takes the block's last byte, in code cut from the block's start,
+// from the bytes themselves (as BlockBits::lastWordStart finds it from the bits); count when
+// that byte is in no word.
+inline std::size_t lastWordStartOf(const uint8_t* block, std::size_t count) {
+  const std::size_t last = count - 1;
+  std::size_t run = last + 1;
+  while (run > 0 && byte_classes::continuesWord(block[run - 1])) --run;
+  for (std::size_t at = run; at <= last; ++at)
+    if (byte_classes::startsWord(block[at])) return at;
+  return count;
+}
+
+// FindReserved false: the stretch alone, without a look at its words (spans may be null); only
+// the block's structural bits need be built.
 template <bool FindReserved>
 [[gnu::always_inline]] inline std::size_t gatherBlock(const uint8_t* block,
                                                       const block_bits::BlockBits& bits,
@@ -72,7 +85,8 @@ template <bool FindReserved>
   const std::size_t from =
       mode == Code && byte_classes::startsWord(block[start]) ? start : start + 1;
   // A word of code that takes the last byte may go on in the next block: it is nextToken's.
-  const std::size_t tailWord = bits.lastWordStart(last + 1);
+  const std::size_t tailWord =
+      FindReserved ? bits.lastWordStart(last + 1) : lastWordStartOf(block, last + 1);
   EmphasisedSpan* found = spans;
   uint64_t range = ~uint64_t{0} << (from % 64);
   for (std::size_t w = from / 64; w * 64 < last; ++w, range = ~uint64_t{0}) {
@@ -80,7 +94,10 @@ template <bool FindReserved>
     if (last - base < 64) range &= (uint64_t{1} << (last - base)) - 1;  // the bytes before last
     // The word starts where code lies. Each mark that changes whether it is code flips that
     // from its own byte on; most 64 bytes hold no mark.
-    uint64_t starts = wordStarts[w] & range;
+    // Without the words, the tail word's first letter is the only start looked at.
+    uint64_t starts = FindReserved           ? wordStarts[w] & range
+                      : tailWord - base < 64 ? uint64_t{1} << (tailWord - base) & range
+                                             : 0;
     uint64_t marked = marks[w] & range;
     const uint64_t codeBefore = mode == Code ? ~uint64_t{0} : 0;
     if (marked == 0) {

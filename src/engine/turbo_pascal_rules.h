@@ -22,7 +22,7 @@ struct State {
 // byte, or before a word of code that takes it and so may go on in the next block. Returns the
 // index of the byte the next token begins with, `state` the state after it; start when it
 // gathered nothing. With `spans` null the words are not looked up: the same stretch, no spans.
-// The block's bits must be built.
+// The block's bits must be built; with `spans` null its structural bits alone will do.
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                    std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count);
 // The same without the bit instructions that gather uses where the processor has them.
