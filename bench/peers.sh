@@ -26,10 +26,13 @@ make_slice big.pas 10000000 slice.pas
 size=$(stat -c %s slice.pas)
 
 # Each entry: name | kind (printer or display) | standard output | program and arguments (split at
-# blanks). Debian installs pygmentize for its own python3, so that one is called by path.
+# blanks). Debian installs pygmentize for its own python3, so that one is called by path. The
+# highlighters are set against the last quorlix row of their kind: the display listing with its
+# emphasis shown, as theirs is (a transcript without it does not look for reserved words).
 tools=(
   "quorlix /o=epson|printer|/dev/null|$quorlix slice.pas out.lst /o=epson"
   "quorlix (display)|display|out.txt|$quorlix slice.pas"
+  "quorlix (colour display)|display|out.txt|env QUORLIX_COLOR=always $quorlix slice.pas"
   "GNU enscript -Epascal|printer|/dev/null|enscript -q -Epascal -o out.ps slice.pas"
   "a2ps --pretty-print|printer|/dev/null|a2ps -q --pretty-print=pascal -o out.ps slice.pas"
   "source-highlight -f esc|display|/dev/null|source-highlight -s pascal -f esc -i slice.pas -o out.txt"
