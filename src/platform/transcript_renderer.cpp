@@ -129,7 +129,7 @@ inline bool copiedPlain(const uint8_t* characters, int length, char* out) {
 }
 #endif
 
-void TranscriptRenderer::writeRow(uint8_t row) {
+[[gnu::always_inline]] inline void TranscriptRenderer::writeRowInline(uint8_t row) {
   // The top row, the one that leaves at each scroll, is found at once.
   const console::Row cells = row == 0 ? console::topRow() : console::screenRow(row);
   const int length = lineLength(cells);
@@ -203,6 +203,15 @@ void TranscriptRenderer::writeGlyphs(const uint8_t* characters, int length, char
 #endif
   *out++ = '\n';
   output_.commit(static_cast<std::size_t>(out - start));
+}
+
+// Every scroll writes the top row: the writer is inlined here.
+void TranscriptRenderer::windowScrolling() {
+  writeRowInline(0);
+}
+
+void TranscriptRenderer::writeRow(uint8_t row) {
+  writeRowInline(row);
 }
 
 void TranscriptRenderer::writeScreen() {

@@ -21,7 +21,7 @@ class TranscriptRenderer : public console::Renderer {
   bool wantsDrawnText() const override { return false; }
   bool wantsAttributes() const override { return showEmphasis_; }
   void textDrawn(console::Point, const uint8_t*, std::size_t, uint8_t) override {}
-  void windowScrolling() override { writeRow(0); }
+  void windowScrolling() override;
   void windowScrolled(uint8_t) override {}
   void windowClearing() override { writeScreen(); }
   void windowCleared(uint8_t) override {}
@@ -33,6 +33,7 @@ class TranscriptRenderer : public console::Renderer {
 
  private:
   void writeRow(uint8_t row);
+  void writeRowInline(uint8_t row);
   [[gnu::noinline]] void writeGlyphs(const uint8_t* characters, int length, char* out);
   [[gnu::noinline]] void writeCells(uint8_t row, int length);
   void writeScreen();
