@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/processor.h"
+#include "engine/gather_builds.h"
 #include "engine/reserved_words.h"
 #include "platform/short_string.h"
 
@@ -272,35 +272,29 @@ gathered:
   return at;
 }
 
-#if defined(QUORLIX_BIT_INSTRUCTIONS)
-template <bool FindReserved>
-QUORLIX_BIT_INSTRUCTIONS std::size_t gatherWithBitInstructions(const uint8_t* block,
-                                                               const block_bits::BlockBits& bits,
-                                                               std::size_t start, std::size_t last,
-                                                               State& state, EmphasisedSpan* spans,
-                                                               std::size_t& count) {
-  return gatherBlock<FindReserved>(block, bits, start, last, state, spans, count);
-}
-#endif
+// The gather as the shared builds take it.
+struct Rules {
+  template <bool FindReserved>
+  [[gnu::always_inline]] static std::size_t block(const uint8_t* block,
+                                                  const block_bits::BlockBits& bits,
+                                                  std::size_t start, std::size_t last, State& state,
+                                                  EmphasisedSpan* spans, std::size_t& count) {
+    return gatherBlock<FindReserved>(block, bits, start, last, state, spans, count);
+  }
+};
+using Builds = gather_builds::Builds<Rules, State>;
 
 }  // namespace
 
 std::size_t gather(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                    std::size_t last, State& state, EmphasisedSpan* spans, std::size_t& count) {
-#if defined(QUORLIX_BIT_INSTRUCTIONS)
-  if (processor::hasBitInstructions()) {
-    return spans ? gatherWithBitInstructions<true>(block, bits, start, last, state, spans, count)
-                 : gatherWithBitInstructions<false>(block, bits, start, last, state, spans, count);
-  }
-#endif
-  return gatherNarrow(block, bits, start, last, state, spans, count);
+  return Builds::taken(block, bits, start, last, state, spans, count);
 }
 
 std::size_t gatherNarrow(const uint8_t* block, const block_bits::BlockBits& bits, std::size_t start,
                          std::size_t last, State& state, EmphasisedSpan* spans,
                          std::size_t& count) {
-  return spans ? gatherBlock<true>(block, bits, start, last, state, spans, count)
-               : gatherBlock<false>(block, bits, start, last, state, spans, count);
+  return Builds::narrow(block, bits, start, last, state, spans, count);
 }
 
 }  // namespace free_pascal
