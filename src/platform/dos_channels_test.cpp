@@ -186,20 +186,33 @@ TEST_F(Channels, FailTheIoCheckWhenNotOpen) {
   EXPECT_EQ(exitStatusOf([&] { dos::closeTextChannel(*channel); }), 103);
 }
 
+// In a child process: the run-time and DOS services started and a text channel created at
+// `path`, on a file that may not grow beyond `limit` bytes; null, with the child's status in
+// `failure`, when that cannot be set up.
+std::unique_ptr<dos::TextChannel> limitedChannel(const std::string& path, rlim_t limit,
+                                                 int& failure) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit size{limit, limit};
+  failure = 200;
+  if (setrlimit(RLIMIT_FSIZE, &size) != 0) return nullptr;
+  runtime::initRuntime();
+  dos::initDosServices();
+  auto out = std::make_unique<dos::TextChannel>();
+  dos::createTextChannel(*out, path);
+  failure = 201;
+  if (dos::ioResult() != 0) return nullptr;
+  return out;
+}
+
 TEST_F(Channels, ReportADiskFileThatCannotGrowWithEveryByteBeforeItOnDisk) {
   std::string path = root.join("limited.lst");
   std::string written;
   for (int i = 0; written.size() < 300000; ++i) written += std::to_string(i) + " line\r\n";
   constexpr rlim_t Limit = 100000;
   int status = runInChild([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{Limit, Limit};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 200;
-    runtime::initRuntime();
-    dos::initDosServices();
-    auto out = std::make_unique<dos::TextChannel>();
-    dos::createTextChannel(*out, path);
-    if (dos::ioResult() != 0) return 201;
+    int failure;
+    auto out = limitedChannel(path, Limit, failure);
+    if (!out) return failure;
     for (std::size_t at = 0; at < written.size(); at += 100)
       dos::channelWrite(*out, std::string_view(written).substr(at, 100));
     dos::closeTextChannel(*out);
@@ -256,14 +269,9 @@ TEST_F(Channels, EndTheRunAtAFailedBufferWriteWhateverComesNext) {
       std::string path = root.join("limited.lst");
       unlink(path.c_str());
       int status = runInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit size{limit, limit};
-        if (setrlimit(RLIMIT_FSIZE, &size) != 0) return 200;
-        runtime::initRuntime();
-        dos::initDosServices();
-        auto out = std::make_unique<dos::TextChannel>();
-        dos::createTextChannel(*out, path);
-        if (dos::ioResult() != 0) return 201;
+        int failure;
+        auto out = limitedChannel(path, limit, failure);
+        if (!out) return failure;
         // Up to one byte past the buffer that fails: its write is the last one tried.
         const std::size_t upTo = (limit / Size + 1) * Size + 1;
         for (std::size_t at = 0; at < upTo; at += 100)
