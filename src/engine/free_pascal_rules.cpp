@@ -132,6 +132,54 @@ bool settled(const State& state) {
   return last + 1;
 }
 
+// Whether a byte of code ends whatever the bytes before it left open, leaving nothing open
+// itself: a byte of no class in code other than ".", "+" and "-", which may go on a number.
+constexpr std::array<bool, 256> EndsAnything = [] {
+  std::array<bool, 256> ends{};
+  for (int b = 0; b < 256; ++b) ends[b] = detail::CodeClasses[b] == detail::Other;
+  ends['.'] = ends['+'] = ends['-'] = false;
+  return ends;
+}();
+
+// In code with nothing open after block[at], when words are not looked up: the first byte in
+// (at, last] that opens a comment or a string, or last + 1. In code "{", the quote, "(*" and
+// "//" open one whatever the bytes before them, and nothing else does, so the bytes before the
+// first of them need no look: only the stops in code that are no word bytes are looked at. A
+// word longer than 255 bytes is a stop, though: `longRun` is set, and the index returned, where
+// 64 word bytes in a row begin a run that may be one.
+[[gnu::always_inline]] inline std::size_t firstOpening(const block_bits::BlockBits& bits,
+                                                       const uint8_t* block, std::size_t at,
+                                                       std::size_t last, bool& longRun) {
+  const uint64_t* wordBytes = bits.bits(block_bits::WordByte);
+  const uint64_t* codeStops = bits.bits(block_bits::FreePascalCode);
+  const std::size_t from = at + 1;
+  uint64_t range = ~uint64_t{0} << (from % 64);
+  for (std::size_t w = from / 64; w * 64 <= last; ++w, range = ~uint64_t{0}) {
+    const std::size_t base = w * 64;
+    if (last - base < 63) range &= ~uint64_t{0} >> (63 - (last - base));
+    const uint64_t word = wordBytes[w];
+    // "$", "%", "&", "(", "/", "{" and the quote.
+    for (uint64_t marks = codeStops[w] & ~word & range; marks != 0; marks &= marks - 1) {
+      const std::size_t i = base + static_cast<std::size_t>(std::countr_zero(marks));
+      const uint8_t b = block[i];
+      if (b == '{' || b == '\'') return i;
+      if ((b == '(' || b == '/') && i < last && block[i + 1] == (b == '(' ? '*' : '/')) return i;
+    }
+    if (word == ~uint64_t{0}) {
+      longRun = true;
+      return base;
+    }
+  }
+  return last + 1;
+}
+
+// The latest byte in (at, before) that ends anything open, or at.
+inline std::size_t latestEnd(const uint8_t* block, std::size_t at, std::size_t before) {
+  while (before > at + 1)
+    if (EndsAnything[block[--before]]) return before;
+  return at;
+}
+
 // The gather, inlined into a plain build and one for the bit instructions. FindReserved false:
 // the stretch alone, without a look at its words (spans may be null).
 template <bool FindReserved>
@@ -149,6 +197,22 @@ template <bool FindReserved>
   std::size_t at = start;
   while (at < last) {
     if (state.mode == Mode::Code && state.mark == Mark::None) {
+      if (!FindReserved) {
+        // Without the words, on to what opens a comment or a string; what lies before the
+        // block's end or a long run, from the latest byte that leaves nothing open, is left to
+        // the steps below.
+        bool longRun = false;
+        const std::size_t opening = firstOpening(bits, block, at, last, longRun);
+        if (!longRun && opening <= last) {
+          // Its byte stepped over, and the second byte of "(*" or "//", which opens it.
+          const uint8_t b = block[opening];
+          detail::stepInline(state, b);
+          at = opening;
+          if (b == '(' || b == '/') detail::stepInline(state, block[++at]);
+          continue;
+        }
+        at = latestEnd(block, at, longRun ? opening : last + 1);
+      }
       // Code with nothing open, the commonest state: the single bytes up to the next stop, and
       // each word that stop begins, until a stop that opens something.
       for (;;) {

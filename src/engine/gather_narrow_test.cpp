@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "engine/block_bits.h"
 #include "engine/free_pascal_rules.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::size_t SpanRoom = block_bits::MaxBlock / 3 + 2;
 
-// A block of random bytes, words, reserved words and marks, of 1 to MaxBlock bytes.
+// A block of random bytes, words, reserved words, numbers and marks, of 1 to MaxBlock bytes.
 std::size_t fill(uint8_t (&block)[block_bits::MaxBlock + block_bits::Overrun],
                  std::mt19937& random) {
   static const char* const pieces[] = {"begin",
@@ -40,13 +41,20 @@ std::size_t fill(uint8_t (&block)[block_bits::MaxBlock + block_bits::Overrun],
                                        "implementation",
                                        "a23456789012345678",
                                        "div",
-                                       "\x80"};
+                                       "\x80",
+                                       "1.2",
+                                       "3e+4",
+                                       "5e-",
+                                       "6"};
   const std::size_t count = 1 + random() % block_bits::MaxBlock;
   std::size_t at = 0;
   while (at < sizeof block) {
     const char* piece = pieces[random() % std::size(pieces)];
     for (; *piece && at < sizeof block; ++piece) block[at++] = static_cast<uint8_t>(*piece);
     if (random() % 16 == 0 && at < sizeof block) block[at++] = static_cast<uint8_t>(random());
+    // Now and then a word too long for a short string.
+    for (std::size_t n = random() % 256 == 0 ? 300 : 0; n > 0 && at < sizeof block; --n)
+      block[at++] = 'w';
   }
   return count;
 }
@@ -123,6 +131,41 @@ TEST(BlockGather, NarrowBuildsAgreeWithTheOnesTaken) {
         ASSERT_EQ(taken[i].offset, narrow[i].offset) << round << " " << start << " " << i;
         ASSERT_EQ(taken[i].length, narrow[i].length) << round << " " << start << " " << i;
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Without spans, the Free Pascal gather passes over code up to what opens a comment or a
+// string, and takes up the bytes before the block's end from the latest one that leaves nothing
+// open: blocks that end in the middle of a number, a pair or a word leave the state they leave
+// with spans.
+TEST(BlockGather, WithoutSpansFreePascalBlocksEndInTheStateTheyEndInWithSpans) {
+  const std::string longWord(300, 'w');
+  const std::string blocks[] = {
+      "a := 1.2",   "b := 3e+4", "c := 5e-",      "d := 1.",      "x(",       "y /",
+      "z := &do",   "q := $1F",  "(*)",           "a // b",       "{ } 'str", "f(*",
+      "g(x) / 2.5", "h(1)(*)*)", "k." + longWord, longWord + ";", "n := 1..2"};
+  static uint8_t block[block_bits::MaxBlock + block_bits::Overrun];
+  static block_bits::BlockBits bits;
+  static EmphasisedSpan spans[SpanRoom];
+  for (const std::string& text : blocks) {
+    std::memcpy(block, text.data(), text.size());
+    bits.buildFreePascal(block, text.size());
+    for (std::size_t start = 0; start < text.size(); ++start) {
+      free_pascal::State withSpans, without;
+      std::size_t count = 0, none = 0;
+      const std::size_t stop =
+          free_pascal::gather(block, bits, start, text.size() - 1, withSpans, spans, count);
+      EXPECT_EQ(free_pascal::gather(block, bits, start, text.size() - 1, without, nullptr, none),
+                stop)
+          << text << " from " << start;
+      EXPECT_EQ(without.mode, withSpans.mode) << text << " from " << start;
+      EXPECT_EQ(without.mark, withSpans.mark) << text << " from " << start;
+      EXPECT_EQ(without.depth, withSpans.depth) << text << " from " << start;
     }
   }
 }
