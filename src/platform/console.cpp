@@ -37,6 +37,10 @@ uint8_t pendingBytes[utf8::MaxLength];
 uint8_t pendingCount = 0;
 uint8_t columns = 80;
 uint8_t rows = 25;
+// The stored rows form a ring of the screen's rows and up to SpareRows more, which hold the rows
+// that left the top while whole lines are drawn, until the renderer is told them together.
+constexpr int SpareRows = 32;
+uint8_t ringSize = 25;
 uint8_t ringTop = 0;  // the stored row that shows as screen row 0
 Point cursorAt{0, 0};
 uint8_t attribute = 7;
@@ -51,6 +55,7 @@ uint8_t* cursorExtent = extents;
 int cursorStored = 0;
 bool tellDrawnText = false;  // the renderer wants textDrawn
 bool keepAttributes = true;  // the renderer may show attributes
+bool tellLeftRows = false;   // the renderer takes rows that left together
 
 // The bytes the console acts on instead of drawing them: 7, 8, 9, 10 and 13.
 constexpr uint32_t ControlMask = (1u << 7) | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 13);
@@ -61,7 +66,12 @@ constexpr int TabStop = 8;
 
 inline int storedRow(int row) {
   int stored = ringTop + row;
-  return stored >= rows ? stored - rows : stored;
+  return stored >= ringSize ? stored - ringSize : stored;
+}
+
+inline Row rowStoredAt(int stored) {
+  return Row{characters + stored * Stride, attributes + stored * Stride,
+             rowDecodedFlags[stored] ? decodedCells + stored * Stride : nullptr, extents[stored]};
 }
 
 void followCursorRow() {
@@ -96,17 +106,22 @@ inline void reachCursor() {
   *cursorExtent = static_cast<uint8_t>(column);
 }
 
-// The cursor is on the last row, and stays there: the row that leaves at the top comes in blank
-// at the bottom as the cursor's. Inlined where every line scrolls.
+// The ring turns by one: the top row leaves, and the stored row after the bottom one comes in
+// blank as the cursor's, the cursor on the last row.
+[[gnu::always_inline]] inline void turnRing() {
+  ringTop = static_cast<uint8_t>(ringTop + 1 == ringSize ? 0 : ringTop + 1);
+  const int arriving = storedRow(rows - 1);
+  blankRow(arriving, attribute);
+  cursorStored = arriving;
+  cursorCharacters = characters + arriving * Stride;
+  cursorAttributes = attributes + arriving * Stride;
+  cursorExtent = extents + arriving;
+}
+
+// The cursor is on the last row, and stays there. Inlined where every line scrolls.
 [[gnu::always_inline]] inline void scrollUpInline() {
   if (renderer) renderer->windowScrolling();
-  const int leaving = ringTop;
-  ringTop = static_cast<uint8_t>(ringTop + 1 == rows ? 0 : ringTop + 1);
-  blankRow(leaving, attribute);
-  cursorStored = leaving;
-  cursorCharacters = characters + leaving * Stride;
-  cursorAttributes = attributes + leaving * Stride;
-  cursorExtent = extents + leaving;
+  turnRing();
   if (renderer) renderer->windowScrolled(attribute);
 }
 
@@ -441,19 +456,53 @@ template <bool NearEnd>
 // byte the console acts on and none above 127, is copied into the row and scrolled up at once,
 // a row's worth at a time where it wraps, as drawListedRuns would draw it. The text may be read
 // sixteen bytes beyond its end. Returns at the first byte it leaves to drawListedRuns.
+// A renderer that takes left rows together is told them whenever the spare rows are all taken,
+// and before returning; the ring turns here with the cursor's row held at hand.
 const uint8_t* drawListedLines(const uint8_t* p, const uint8_t* end) {
   // Sixteen bytes are stored at a time from the row's start, beyond the line into cells that
   // count as blank (the row is fresh), and within the row's stride.
   if (columns + 16 > Stride) return p;
+  const int spare = tellLeftRows ? ringSize - rows : 0;
+  if (spare == 0) {
+    while (p != end) {
+      int ending;
+      const int length = end - p > columns + 1 ? wholeLine<false>(p, end, cursorCharacters, ending)
+                                               : wholeLine<true>(p, end, cursorCharacters, ending);
+      if (length < 0) return p;
+      *cursorExtent = static_cast<uint8_t>(length);
+      p += length + ending;
+      scrollUpInline();
+    }
+    return p;
+  }
+  Row left[SpareRows];
+  int top = ringTop, bottom = cursorStored, leftCount = 0;
+  uint8_t* row = cursorCharacters;
   while (p != end) {
     int ending;
-    const int length = end - p > columns + 1 ? wholeLine<false>(p, end, cursorCharacters, ending)
-                                             : wholeLine<true>(p, end, cursorCharacters, ending);
-    if (length < 0) return p;
-    *cursorExtent = static_cast<uint8_t>(length);
+    const int length = end - p > columns + 1 ? wholeLine<false>(p, end, row, ending)
+                                             : wholeLine<true>(p, end, row, ending);
+    if (length < 0) break;
+    extents[bottom] = static_cast<uint8_t>(length);
     p += length + ending;
-    scrollUpInline();
+    // The top row stays in its stored row, which comes in again only after `spare` turns.
+    left[leftCount] = rowStoredAt(top);
+    top = top + 1 == ringSize ? 0 : top + 1;
+    bottom = bottom + 1 == ringSize ? 0 : bottom + 1;
+    blankRow(bottom, attribute);
+    row = characters + bottom * Stride;
+    if (++leftCount == spare) {
+      ringTop = static_cast<uint8_t>(top);
+      renderer->rowsLeft(left, static_cast<std::size_t>(leftCount));
+      leftCount = 0;
+    }
   }
+  ringTop = static_cast<uint8_t>(top);
+  cursorStored = bottom;
+  cursorCharacters = row;
+  cursorAttributes = attributes + bottom * Stride;
+  cursorExtent = extents + bottom;
+  if (leftCount != 0) renderer->rowsLeft(left, static_cast<std::size_t>(leftCount));
   return p;
 }
 #else
@@ -616,6 +665,7 @@ void writeDecoding(const uint8_t* p, const uint8_t* end) {
 void initConsole(const Setup& setup, Renderer* newRenderer) {
   columns = setup.columns ? setup.columns : 1;
   rows = setup.rows ? setup.rows : 1;
+  ringSize = static_cast<uint8_t>(rows + (MaxSide - rows < SpareRows ? MaxSide - rows : SpareRows));
   ringTop = 0;
   cursorAt.column = setup.cursor.column < columns ? setup.cursor.column : columns - 1;
   cursorAt.row = setup.cursor.row < rows ? setup.cursor.row : rows - 1;
@@ -626,7 +676,7 @@ void initConsole(const Setup& setup, Renderer* newRenderer) {
   setRenderer(newRenderer);
   std::memset(characters, Blank, sizeof characters);
   std::memset(attributes, startAttribute, sizeof attributes);
-  for (int r = 0; r < rows; ++r) blankRow(r, startAttribute);
+  for (int r = 0; r < ringSize; ++r) blankRow(r, startAttribute);
   followCursorRow();
 }
 
@@ -634,6 +684,7 @@ void setRenderer(Renderer* newRenderer) {
   renderer = newRenderer;
   tellDrawnText = renderer != nullptr && renderer->wantsDrawnText();
   keepAttributes = renderer == nullptr || renderer->wantsAttributes();
+  tellLeftRows = renderer != nullptr && renderer->takesLeftRows();
 }
 
 Point windowMin() {
@@ -658,15 +709,11 @@ Cell cellAt(Point where) {
 }
 
 Row screenRow(uint8_t row) {
-  const int stored = storedRow(row < rows ? row : rows - 1);
-  return Row{characters + stored * Stride, attributes + stored * Stride,
-             rowDecodedFlags[stored] ? decodedCells + stored * Stride : nullptr, extents[stored]};
+  return rowStoredAt(storedRow(row < rows ? row : rows - 1));
 }
 
 Row topRow() {
-  const int stored = ringTop;
-  return Row{characters + stored * Stride, attributes + stored * Stride,
-             rowDecodedFlags[stored] ? decodedCells + stored * Stride : nullptr, extents[stored]};
+  return rowStoredAt(ringTop);
 }
 
 Point cursor() {

@@ -33,6 +33,19 @@ struct Cell {
   friend bool operator==(Cell, Cell) = default;
 };
 
+// One screen row as it is stored: screenColumns() characters and attributes. The characters may
+// be read up to sixteen bytes beyond the last column (what is there means nothing). Only the
+// cells before `extent` are stored: from there on every cell is a blank that was never drawn
+// since the row was last blanked, whatever the arrays hold (cellAt tells them right). `decoded` is
+// null unless the row may hold characters decoded from UTF-8: then their code points (0 for a cell
+// shown in code page 437, WideTail for the second cell of a wide character).
+struct Row {
+  const uint8_t* characters;
+  const uint8_t* attributes;
+  const char32_t* decoded;
+  uint8_t extent;
+};
+
 // What a renderer is told about the model's changes. Positions are 0-based screen positions.
 // A renderer reads the model (cellAt, screenRow, the cursor) whenever it needs more.
 class Renderer {
@@ -46,6 +59,13 @@ class Renderer {
   // the text around them, so the attributes of cells and of scrolled-in rows mean nothing. Asked
   // when the renderer is installed.
   virtual bool wantsAttributes() const { return true; }
+  // True for a renderer that shows no attributes, reads rows only when they are finished, and
+  // takes rows that left the window together: while whole lines are drawn at the window's
+  // bottom, each row that scrolls off the top is then kept aside, and rowsLeft tells them,
+  // oldest first, instead of windowScrolling and windowScrolled for each. They are told before
+  // the drawing call returns. Asked when the renderer is installed.
+  virtual bool takesLeftRows() const { return false; }
+  virtual void rowsLeft(const Row* /*left*/, std::size_t /*count*/) {}
   // `count` bytes were drawn on one row from `where` on, all in `attribute`.
   virtual void textDrawn(Point where, const uint8_t* bytes, std::size_t count,
                          uint8_t attribute) = 0;
@@ -89,18 +109,6 @@ Point windowMax();
 uint8_t screenColumns();
 uint8_t screenRows();
 Cell cellAt(Point where);
-// One screen row as it is stored: screenColumns() characters and attributes. The characters may
-// be read up to sixteen bytes beyond the last column (what is there means nothing). Only the
-// cells before `extent` are stored: from there on every cell is a blank that was never drawn
-// since the row was last blanked, whatever the arrays hold (cellAt tells them right). `decoded` is
-// null unless the row may hold characters decoded from UTF-8: then their code points (0 for a cell
-// shown in code page 437, WideTail for the second cell of a wide character).
-struct Row {
-  const uint8_t* characters;
-  const uint8_t* attributes;
-  const char32_t* decoded;
-  uint8_t extent;
-};
 Row screenRow(uint8_t row);
 Row topRow();    // screenRow(0): the row that leaves when the window scrolls
 Point cursor();  // 0-based screen position

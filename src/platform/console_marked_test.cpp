@@ -1,8 +1,9 @@
 // Listed text with emphasised words drawn in one call, against the same text drawn stretch by
 // stretch with the attribute set between them: the same cells, cursor, attribute and renderer
 // calls, on screens of several sizes, for renderers that follow the drawing, for those that read
-// only finished rows and for those that show no attributes (the same characters), with and
-// without a change of attribute for the words.
+// only finished rows, for those that show no attributes (the same characters) and for those that
+// also take the rows that left together (told as the same scrolls), with and without a change of
+// attribute for the words.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -17,14 +18,28 @@ namespace {
 using console::Point;
 
 // What a renderer asks for.
-enum class Kind { Following, FinishedRows, CharactersOnly };
+enum class Kind { Following, FinishedRows, CharactersOnly, LeftRows };
+constexpr Kind AllKinds[] = {Kind::Following, Kind::FinishedRows, Kind::CharactersOnly,
+                             Kind::LeftRows};
 
 // Everything a renderer is told, as text; rows as they scroll away or are cleared.
 class Log : public console::Renderer {
  public:
   explicit Log(Kind kind) : kind_(kind) {}
   bool wantsDrawnText() const override { return kind_ == Kind::Following; }
-  bool wantsAttributes() const override { return kind_ != Kind::CharactersOnly; }
+  bool wantsAttributes() const override {
+    return kind_ != Kind::CharactersOnly && kind_ != Kind::LeftRows;
+  }
+  bool takesLeftRows() const override { return kind_ == Kind::LeftRows; }
+  // Logged as the scrolls they stand for.
+  void rowsLeft(const console::Row* left, std::size_t count) override {
+    for (std::size_t r = 0; r < count; ++r) {
+      std::string text;
+      for (int c = 0; c < console::screenColumns(); ++c)
+        text += c < left[r].extent ? static_cast<char>(left[r].characters[c]) : ' ';
+      entries += "scrolling " + text + "\nscrolled \n";
+    }
+  }
   void textDrawn(Point where, const uint8_t* bytes, std::size_t count, uint8_t attribute) override {
     entries += "text " + std::to_string(where.column) + "," + std::to_string(where.row) + " " +
                std::to_string(attribute) + " " +
@@ -177,7 +192,7 @@ Drawn drawPieces(const std::vector<Piece>& pieces, console::Setup setup, Kind ki
     }
   }
   console::drawPendingBytes();
-  Drawn drawn{log.entries, screen(kind != Kind::CharactersOnly)};
+  Drawn drawn{log.entries, screen(kind == Kind::Following || kind == Kind::FinishedRows)};
   console::setRenderer(nullptr);
   platform::shutDown();
   return drawn;
@@ -195,7 +210,7 @@ TEST(ConsoleMarked, DrawsAsStretchByStretch) {
     const int count = 1 + static_cast<int>(random() % 6);
     for (int i = 0; i < count; ++i) pieces.push_back(randomPiece(random));
     const console::Setup& setup = screens[trial % std::size(screens)];
-    for (Kind kind : {Kind::Following, Kind::FinishedRows, Kind::CharactersOnly}) {
+    for (Kind kind : AllKinds) {
       for (bool changes : {true, false}) {
         SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(setup.columns) +
                      " columns, renderer kind " + std::to_string(static_cast<int>(kind)) +
@@ -212,16 +227,19 @@ TEST(ConsoleMarked, DrawsAsStretchByStretch) {
 // A line exactly as wide as the screen wraps there, and its line end then leaves an empty row;
 // a tab that reaches the right edge wraps the same way; so do longer lines, a row at a time, and
 // lines that end where the text does. From the top row and from the bottom one, where whole
-// lines scroll as they end.
+// lines scroll as they end; among them more lines than a renderer is told together.
 TEST(ConsoleMarked, LinesAsWideAsTheScreenAndWider) {
+  std::string manyLines;
+  for (int n = 0; n < 150; ++n)
+    manyLines += std::string(n % 90, static_cast<char>('a' + n % 26)) + (n % 7 ? "\n" : "\r\n");
   for (const std::string& line :
        {std::string(80, 'x') + "\nnext", std::string(79, 'x') + "\t\ny",
         std::string(64, 'x') + "\t" + std::string(8, 'y') + "\n", std::string(81, 'x') + "\r\n\n",
         std::string(160, 'x') + "\n" + std::string(200, 'z'), std::string(79, 'x') + "\r",
-        std::string(79, 'x')}) {
+        std::string(79, 'x'), manyLines, manyLines + "\a" + manyLines}) {
     Piece piece{line, {}};
     for (uint8_t row : {0, 4}) {
-      for (Kind kind : {Kind::Following, Kind::FinishedRows, Kind::CharactersOnly}) {
+      for (Kind kind : AllKinds) {
         Drawn expected = drawPieces({piece}, {80, 5, {0, row}, 7, 2}, kind, true, false);
         Drawn got = drawPieces({piece}, {80, 5, {0, row}, 7, 2}, kind, true, true);
         EXPECT_EQ(got.screen, expected.screen) << line.size() << " bytes from row " << +row;

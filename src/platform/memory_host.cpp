@@ -71,6 +71,9 @@ bool MemoryHost::StringOutput::writeOut(const char* bytes, std::size_t count, ui
   return true;
 }
 
+void MemoryHost::Recorder::rowsLeft(const console::Row* left, std::size_t count) {
+  host_.transcript_.rowsLeft(left, count);
+}
 void MemoryHost::Recorder::windowScrolling() {
   if (host_.captureTranscript) host_.transcript_.windowScrolling();
 }

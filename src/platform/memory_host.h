@@ -71,6 +71,8 @@ class MemoryHost : public Host {
     bool wantsAttributes() const override { return !host_.captureTranscript; }
     // Nothing shows drawn text: the transcript reads rows only as they are finished.
     void textDrawn(console::Point, const uint8_t*, std::size_t, uint8_t) override {}
+    bool takesLeftRows() const override { return host_.captureTranscript; }
+    void rowsLeft(const console::Row* left, std::size_t count) override;
     void windowScrolling() override;
     void windowScrolled(uint8_t attribute) override;
     void windowClearing() override;

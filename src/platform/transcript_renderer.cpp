@@ -34,10 +34,6 @@ int lineLength(const console::Row& row) {
   return length;
 }
 
-int lineLength(uint8_t row) {
-  return lineLength(console::screenRow(row));
-}
-
 }  // namespace
 
 // True when all eight bytes are printable ASCII (32 to 126), which stand for themselves.
@@ -62,8 +58,7 @@ bool anyBold(const uint8_t* attributes, int length) {
 }  // namespace
 
 // A row cell by cell: characters decoded from UTF-8, and bold runs when they are shown.
-void TranscriptRenderer::writeCells(uint8_t screenRow, int length) {
-  const console::Row row = console::screenRow(screenRow);
+void TranscriptRenderer::writeCells(const console::Row& row, int length) {
   const uint8_t* characters = row.characters;
   const uint8_t* attributes = row.attributes;
   const char32_t* decoded = row.decoded;
@@ -129,12 +124,10 @@ inline bool copiedPlain(const uint8_t* characters, int length, char* out) {
 }
 #endif
 
-[[gnu::always_inline]] inline void TranscriptRenderer::writeRowInline(uint8_t row) {
-  // The top row, the one that leaves at each scroll, is found at once.
-  const console::Row cells = row == 0 ? console::topRow() : console::screenRow(row);
+[[gnu::always_inline]] inline void TranscriptRenderer::writeRowInline(const console::Row& cells) {
   const int length = lineLength(cells);
   if (cells.decoded || (showEmphasis_ && anyBold(cells.attributes, length))) {
-    writeCells(row, length);
+    writeCells(cells, length);
     return;
   }
   // Sixteen bytes of room beyond the line's, for the last store.
@@ -205,19 +198,24 @@ void TranscriptRenderer::writeGlyphs(const uint8_t* characters, int length, char
   output_.commit(static_cast<std::size_t>(out - start));
 }
 
-// Every scroll writes the top row: the writer is inlined here.
+// Every scroll writes the top row, and rows that left together are written in turn: the writer
+// is inlined into both.
 void TranscriptRenderer::windowScrolling() {
-  writeRowInline(0);
+  writeRowInline(console::topRow());
 }
 
-void TranscriptRenderer::writeRow(uint8_t row) {
+void TranscriptRenderer::rowsLeft(const console::Row* left, std::size_t count) {
+  for (std::size_t r = 0; r < count; ++r) writeRowInline(left[r]);
+}
+
+void TranscriptRenderer::writeRow(const console::Row& row) {
   writeRowInline(row);
 }
 
 void TranscriptRenderer::writeScreen() {
   int last = console::screenRows() - 1;
-  while (last >= 0 && lineLength(static_cast<uint8_t>(last)) == 0) --last;
-  for (int row = 0; row <= last; ++row) writeRow(static_cast<uint8_t>(row));
+  while (last >= 0 && lineLength(console::screenRow(static_cast<uint8_t>(last))) == 0) --last;
+  for (int row = 0; row <= last; ++row) writeRow(console::screenRow(static_cast<uint8_t>(row)));
 }
 
 bool TranscriptRenderer::finish(uint8_t& code) {

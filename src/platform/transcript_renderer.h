@@ -20,6 +20,8 @@ class TranscriptRenderer : public console::Renderer {
 
   bool wantsDrawnText() const override { return false; }
   bool wantsAttributes() const override { return showEmphasis_; }
+  bool takesLeftRows() const override { return true; }
+  void rowsLeft(const console::Row* left, std::size_t count) override;
   void textDrawn(console::Point, const uint8_t*, std::size_t, uint8_t) override {}
   void windowScrolling() override;
   void windowScrolled(uint8_t) override {}
@@ -32,10 +34,10 @@ class TranscriptRenderer : public console::Renderer {
   bool flush(uint8_t& code) { return output_.flush(code); }
 
  private:
-  void writeRow(uint8_t row);
-  void writeRowInline(uint8_t row);
+  void writeRow(const console::Row& row);
+  void writeRowInline(const console::Row& row);
   [[gnu::noinline]] void writeGlyphs(const uint8_t* characters, int length, char* out);
-  [[gnu::noinline]] void writeCells(uint8_t row, int length);
+  [[gnu::noinline]] void writeCells(const console::Row& row, int length);
   void writeScreen();
 
   ScreenOutput& output_;
