@@ -478,6 +478,14 @@ const uint8_t* drawListedLines(const uint8_t* p, const uint8_t* end) {
   Row left[SpareRows];
   int top = ringTop, bottom = cursorStored, leftCount = 0;
   uint8_t* row = cursorCharacters;
+  // The model as the renderer may find it (or the run's end, should telling it fail).
+  auto settle = [&] {
+    ringTop = static_cast<uint8_t>(top);
+    cursorStored = bottom;
+    cursorCharacters = row;
+    cursorAttributes = attributes + bottom * Stride;
+    cursorExtent = extents + bottom;
+  };
   while (p != end) {
     int ending;
     const int length = end - p > columns + 1 ? wholeLine<false>(p, end, row, ending)
@@ -492,16 +500,12 @@ const uint8_t* drawListedLines(const uint8_t* p, const uint8_t* end) {
     blankRow(bottom, attribute);
     row = characters + bottom * Stride;
     if (++leftCount == spare) {
-      ringTop = static_cast<uint8_t>(top);
+      settle();
       renderer->rowsLeft(left, static_cast<std::size_t>(leftCount));
       leftCount = 0;
     }
   }
-  ringTop = static_cast<uint8_t>(top);
-  cursorStored = bottom;
-  cursorCharacters = row;
-  cursorAttributes = attributes + bottom * Stride;
-  cursorExtent = extents + bottom;
+  settle();
   if (leftCount != 0) renderer->rowsLeft(left, static_cast<std::size_t>(leftCount));
   return p;
 }
