@@ -111,16 +111,21 @@ inline bool copiedPlain(const uint8_t* characters, int length, char* out) {
     const auto lanes = static_cast<unsigned>(_mm_movemask_epi8(others(cells)));
     return (lanes & ((1u << length) - 1)) == 0;
   }
-  __m128i found = _mm_setzero_si128();
+  // A byte less 32 is below 95, taken unsigned, exactly when it is printable: the greatest of
+  // them tells for the whole line.
+  const __m128i thirtyTwo = _mm_set1_epi8(32);
+  __m128i greatest = _mm_setzero_si128();
   for (int at = 0; at < length - 16; at += 16) {
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), cells);
-    found = _mm_or_si128(found, others(cells));
+    greatest = _mm_max_epu8(greatest, _mm_sub_epi8(cells, thirtyTwo));
   }
   const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + length - 16));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length - 16), last);
-  found = _mm_or_si128(found, others(last));
-  return _mm_movemask_epi8(found) == 0;
+  greatest = _mm_max_epu8(greatest, _mm_sub_epi8(last, thirtyTwo));
+  const __m128i highestPlainLess32 = _mm_set1_epi8(94);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(greatest, highestPlainLess32),
+                                          highestPlainLess32)) == 0xFFFF;
 }
 #endif
 
