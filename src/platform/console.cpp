@@ -423,15 +423,15 @@ stopped:
 template <bool NearEnd>
 [[gnu::always_inline]] inline int wholeLine(const uint8_t* p, const uint8_t* end, uint8_t* row,
                                             int& ending) {
-  // A line ends at the first byte below 14 or above 127, one signed comparison: the bytes the
-  // console acts on and those that need decoding are among them, and a line with any of the
-  // others (drawn as their glyphs) is left to drawListedRuns too.
-  const __m128i belowFourteen = _mm_set1_epi8(14);
+  // A line ends at the first byte below 14 or above 127, the bytes that less 14 (saturating,
+  // signed) are negative: the bytes the console acts on and those that need decoding are among
+  // them, and a line with any of the others (drawn as their glyphs) is left to drawListedRuns too.
+  const __m128i fourteen = _mm_set1_epi8(14);
   int length = 0;
   unsigned mask;
   for (;;) {
     const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length));
-    mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(sixteen, belowFourteen)));
+    mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_subs_epi8(sixteen, fourteen)));
     if (NearEnd) {
       if (const std::ptrdiff_t left = end - p - length; left < 16) mask |= ~0u << left;
     }
