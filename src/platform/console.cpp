@@ -416,13 +416,14 @@ stopped:
   return p;
 }
 
-// The line from p drawn into `row` for drawListedLines: how many of its bytes the row takes,
-// with the bytes that end it in `ending`, none when it fills the row and goes on in the next;
-// -1 when it is not one to draw there. Unless NearEnd, the text holds more than `columns` bytes
-// from p, so that a line that fits, or a row's worth of one that does not, lies inside it.
+// The line from p drawn into `row`, `width` columns wide, for drawListedLines: how many of its
+// bytes the row takes, with the bytes that end it in `ending`, none when it fills the row and
+// goes on in the next; -1 when it is not one to draw there. Unless NearEnd, the text holds more
+// than `width` bytes from p, so that a line that fits, or a row's worth of one that does not,
+// lies inside it.
 template <bool NearEnd>
 [[gnu::always_inline]] inline int wholeLine(const uint8_t* p, const uint8_t* end, uint8_t* row,
-                                            int& ending) {
+                                            int width, int& ending) {
   // A line ends at the first byte below 14 or above 127, the bytes that less 14 (saturating,
   // signed) are negative: the bytes the console acts on and those that need decoding are among
   // them, and a line with any of the others (drawn as their glyphs) is left to drawListedRuns too.
@@ -438,13 +439,13 @@ template <bool NearEnd>
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + length), sixteen);
     if ((mask & 0xFFFF) != 0) break;
     length += 16;
-    if (length >= columns) break;
+    if (length >= width) break;
   }
   if ((mask & 0xFFFF) != 0) length += std::countr_zero(mask);
-  if (length >= columns) {
+  if (length >= width) {
     // Every cell of the row is drawn: it wraps, as at the right edge.
     ending = 0;
-    return columns;
+    return width;
   }
   if (NearEnd && end - p == length) return -1;
   ending = 1;
@@ -470,8 +471,9 @@ const uint8_t* drawListedLines(const uint8_t* p, const uint8_t* end) {
   if (spare == 0) {
     while (p != end) {
       int ending;
-      const int length = end - p > columns + 1 ? wholeLine<false>(p, end, cursorCharacters, ending)
-                                               : wholeLine<true>(p, end, cursorCharacters, ending);
+      const int length = end - p > columns + 1
+                             ? wholeLine<false>(p, end, cursorCharacters, columns, ending)
+                             : wholeLine<true>(p, end, cursorCharacters, columns, ending);
       if (length < 0) return p;
       *cursorExtent = static_cast<uint8_t>(length);
       p += length + ending;
@@ -482,6 +484,9 @@ const uint8_t* drawListedLines(const uint8_t* p, const uint8_t* end) {
   Row left[SpareRows];
   int top = ringTop, bottom = cursorStored, leftCount = 0;
   uint8_t* row = cursorCharacters;
+  // Held here, where the stores into the rows might otherwise be taken to change them.
+  const int width = columns, size = ringSize;
+  const uint8_t blankIn = attribute;
   // The model as the renderer may find it (or the run's end, should telling it fail).
   auto settle = [&] {
     ringTop = static_cast<uint8_t>(top);
@@ -492,16 +497,16 @@ const uint8_t* drawListedLines(const uint8_t* p, const uint8_t* end) {
   };
   while (p != end) {
     int ending;
-    const int length = end - p > columns + 1 ? wholeLine<false>(p, end, row, ending)
-                                             : wholeLine<true>(p, end, row, ending);
+    const int length = end - p > width + 1 ? wholeLine<false>(p, end, row, width, ending)
+                                           : wholeLine<true>(p, end, row, width, ending);
     if (length < 0) break;
     extents[bottom] = static_cast<uint8_t>(length);
     p += length + ending;
     // The top row stays in its stored row, which comes in again only after `spare` turns.
     left[leftCount] = rowStoredAt(top);
-    top = top + 1 == ringSize ? 0 : top + 1;
-    bottom = bottom + 1 == ringSize ? 0 : bottom + 1;
-    blankRow(bottom, attribute);
+    top = top + 1 == size ? 0 : top + 1;
+    bottom = bottom + 1 == size ? 0 : bottom + 1;
+    blankRow(bottom, blankIn);
     row = characters + bottom * Stride;
     if (++leftCount == spare) {
       settle();
