@@ -68,14 +68,51 @@ inline std::size_t lastWordStartOf(const uint8_t* block, std::size_t count) {
   return count;
 }
 
-// FindReserved false: the stretch alone, without a look at its words (spans may be null); only
-// the block's structural bits need be built.
+// The stretch alone, without a look at its words: only the marks are followed, and the word
+// that takes the last byte, where it begins in code, is a stop. Only the block's structural bits
+// need be built.
+[[gnu::always_inline]] inline std::size_t gatherWithoutWords(const uint8_t* block,
+                                                             const block_bits::BlockBits& bits,
+                                                             std::size_t start, std::size_t last,
+                                                             State& state, std::size_t& count) {
+  const uint64_t* marks = bits.bits(block_bits::Structural);
+  unsigned mode = state.comment ? Comment : state.string ? String : Code;
+  const std::size_t from =
+      mode == Code && byte_classes::startsWord(block[start]) ? start : start + 1;
+  const std::size_t tailWord = lastWordStartOf(block, last + 1);
+  count = 0;
+  uint64_t range = ~uint64_t{0} << (from % 64);
+  for (std::size_t w = from / 64; w * 64 < last; ++w, range = ~uint64_t{0}) {
+    const std::size_t base = w * 64;
+    if (last - base < 64) range &= (uint64_t{1} << (last - base)) - 1;  // the bytes before last
+    uint64_t marked = marks[w] & range;
+    if (tailWord - base < 64 && (range >> (tailWord - base) & 1)) {
+      // The marks before the tail word's first letter tell whether it begins in code.
+      uint64_t before = marked & ((uint64_t{1} << (tailWord - base)) - 1);
+      marked &= ~before;
+      for (; before != 0; before &= before - 1)
+        mode = Next[mode][markKind(block[base + static_cast<unsigned>(std::countr_zero(before))])];
+      if (mode == Code) {
+        state = {};
+        return tailWord;
+      }
+    }
+    for (; marked != 0; marked &= marked - 1)
+      mode = Next[mode][markKind(block[base + static_cast<unsigned>(std::countr_zero(marked))])];
+  }
+  mode = Next[mode][byteKind(block[last])];
+  state = {mode == Comment, mode == String};
+  return last;
+}
+
+// FindReserved false: the stretch alone, as gatherWithoutWords gathers it (spans may be null).
 template <bool FindReserved>
 [[gnu::always_inline]] inline std::size_t gatherBlock(const uint8_t* block,
                                                       const block_bits::BlockBits& bits,
                                                       std::size_t start, std::size_t last,
                                                       State& state, EmphasisedSpan* spans,
                                                       std::size_t& count) {
+  if (!FindReserved) return gatherWithoutWords(block, bits, start, last, state, count);
   const uint64_t* wordBytes = bits.bits(block_bits::WordByte);
   const uint64_t* wordStarts = bits.bits(block_bits::WordStart);
   const uint64_t* marks = bits.bits(block_bits::Structural);
