@@ -105,14 +105,12 @@ inline std::size_t lastWordStartOf(const uint8_t* block, std::size_t count) {
   return last;
 }
 
-// FindReserved false: the stretch alone, as gatherWithoutWords gathers it (spans may be null).
-template <bool FindReserved>
-[[gnu::always_inline]] inline std::size_t gatherBlock(const uint8_t* block,
-                                                      const block_bits::BlockBits& bits,
-                                                      std::size_t start, std::size_t last,
-                                                      State& state, EmphasisedSpan* spans,
-                                                      std::size_t& count) {
-  if (!FindReserved) return gatherWithoutWords(block, bits, start, last, state, count);
+// The stretch with its reserved words as spans.
+[[gnu::always_inline]] inline std::size_t gatherWithWords(const uint8_t* block,
+                                                          const block_bits::BlockBits& bits,
+                                                          std::size_t start, std::size_t last,
+                                                          State& state, EmphasisedSpan* spans,
+                                                          std::size_t& count) {
   const uint64_t* wordBytes = bits.bits(block_bits::WordByte);
   const uint64_t* wordStarts = bits.bits(block_bits::WordStart);
   const uint64_t* marks = bits.bits(block_bits::Structural);
@@ -122,8 +120,7 @@ template <bool FindReserved>
   const std::size_t from =
       mode == Code && byte_classes::startsWord(block[start]) ? start : start + 1;
   // A word of code that takes the last byte may go on in the next block: it is nextToken's.
-  const std::size_t tailWord =
-      FindReserved ? bits.lastWordStart(last + 1) : lastWordStartOf(block, last + 1);
+  const std::size_t tailWord = bits.lastWordStart(last + 1);
   EmphasisedSpan* found = spans;
   uint64_t range = ~uint64_t{0} << (from % 64);
   for (std::size_t w = from / 64; w * 64 < last; ++w, range = ~uint64_t{0}) {
@@ -131,10 +128,7 @@ template <bool FindReserved>
     if (last - base < 64) range &= (uint64_t{1} << (last - base)) - 1;  // the bytes before last
     // The word starts where code lies. Each mark that changes whether it is code flips that
     // from its own byte on; most 64 bytes hold no mark.
-    // Without the words, the tail word's first letter is the only start looked at.
-    uint64_t starts = FindReserved           ? wordStarts[w] & range
-                      : tailWord - base < 64 ? uint64_t{1} << (tailWord - base) & range
-                                             : 0;
+    uint64_t starts = wordStarts[w] & range;
     uint64_t marked = marks[w] & range;
     const uint64_t codeBefore = mode == Code ? ~uint64_t{0} : 0;
     if (marked == 0) {
@@ -152,9 +146,7 @@ template <bool FindReserved>
     }
     const bool atTail = tailWord - base < 64 && (starts >> (tailWord - base) & 1);
     if (atTail) starts &= ~(uint64_t{1} << (tailWord - base));
-    if (FindReserved)
-      found =
-          markWords(starts, block + base, base - start, ~wordBytes[w], ~wordBytes[w + 1], found);
+    found = markWords(starts, block + base, base - start, ~wordBytes[w], ~wordBytes[w + 1], found);
     if (atTail) {
       // A word's first letter leaves the state as it was: code.
       count = static_cast<std::size_t>(found - spans);
@@ -176,7 +168,8 @@ struct Rules {
                                                   const block_bits::BlockBits& bits,
                                                   std::size_t start, std::size_t last, State& state,
                                                   EmphasisedSpan* spans, std::size_t& count) {
-    return gatherBlock<FindReserved>(block, bits, start, last, state, spans, count);
+    return FindReserved ? gatherWithWords(block, bits, start, last, state, spans, count)
+                        : gatherWithoutWords(block, bits, start, last, state, count);
   }
 };
 using Builds = gather_builds::Builds<Rules, State>;
