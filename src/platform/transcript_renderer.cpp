@@ -23,6 +23,7 @@ inline bool isBlank(uint8_t character) {
 int lineLength(const console::Row& row) {
   const uint8_t* characters = row.characters;
   int length = row.extent;
+  if (length > 0 && !isBlank(characters[length - 1])) return length;  // most lines
   // Eight blanks at a time: a byte is 32 or 0 exactly when nothing but bit 5 may be set.
   while (length >= 8) {
     uint64_t eight;
