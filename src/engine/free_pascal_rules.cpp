@@ -173,6 +173,32 @@ constexpr std::array<bool, 256> EndsAnything = [] {
   return last + 1;
 }
 
+// After a comment or a string opened at block[at], without words looked up: on through a brace
+// comment, a line comment or a string to the byte that closes it (the state then code with
+// nothing open) or to the last byte, as the steps of the gather would go; a parenthesis-star
+// comment is left to them.
+[[gnu::always_inline]] inline std::size_t passOpened(const block_bits::BlockBits& bits,
+                                                     const uint8_t* block, std::size_t at,
+                                                     std::size_t last, State& state) {
+  if (state.mode == Mode::Paren) return at;
+  const block_bits::Class stops = StopClasses[static_cast<int>(state.mode)];
+  for (;;) {
+    const std::size_t next = bits.first(stops, at + 1, last + 1);
+    if (next > last) return last;
+    at = next;
+    if (state.mode == Mode::Brace) {
+      if (block[at] == '{') {
+        ++state.depth;
+        continue;
+      }
+      if (--state.depth != 0) continue;
+    }
+    state.mode = Mode::Code;
+    state.mark = Mark::None;
+    return at;
+  }
+}
+
 // The latest byte in (at, before) that ends anything open, or at.
 inline std::size_t latestEnd(const uint8_t* block, std::size_t at, std::size_t before) {
   while (before > at + 1)
@@ -209,6 +235,7 @@ template <bool FindReserved>
           detail::stepInline(state, b);
           at = opening;
           if (b == '(' || b == '/') detail::stepInline(state, block[++at]);
+          at = passOpened(bits, block, at, last, state);
           continue;
         }
         at = latestEnd(block, at, longRun ? opening : last + 1);
