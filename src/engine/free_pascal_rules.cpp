@@ -3,10 +3,6 @@
 #include <array>
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/gather_builds.h"
 #include "engine/reserved_words.h"
 #include "platform/short_string.h"
@@ -40,96 +36,6 @@ bool settled(const State& state) {
                                                 std::size_t last) {
   const uint8_t b = block[at];
   return (b == '(' || b == '/') && at < last && block[at + 1] != (b == '(' ? '*' : '/');
-}
-
-// The digits among the 64 bytes at p.
-[[gnu::always_inline]] inline uint64_t digitBits(const uint8_t* p) {
-  uint64_t bits = 0;
-#if defined(__SSE2__)
-  for (int part = 0; part < 4; ++part) {
-    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
-    // "0" to "9" as the ten lowest signed values after the shift.
-    const __m128i shifted = _mm_sub_epi8(sixteen, _mm_set1_epi8(static_cast<char>('0' + 128)));
-    const __m128i digits = _mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 10));
-    bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(digits))) << (part * 16);
-  }
-#else
-  for (int at = 0; at < 64; ++at) bits |= static_cast<uint64_t>(detail::isDigit(p[at])) << at;
-#endif
-  return bits;
-}
-
-// In code with nothing open, when words are not looked up: the first byte from `from` on (a
-// byte that left nothing open before it) that the gather must look at, or last + 1. A word, a
-// run of word bytes that begins with a letter or "_", leaves nothing open for the byte after it,
-// so words are passed over, unless one takes the last byte or is longer than 255 bytes: its
-// first letter is then the byte, with `tail` set. Any other byte found is a stop in code that
-// is no word byte and may open something, or the first digit of a number that is not passed over
-// (one that a byte opening nothing ends is). Only a run that reaches the end of its 64 bytes or
-// the last byte is looked at as a word.
-[[gnu::always_inline]] inline std::size_t nextInCode(const block_bits::BlockBits& bits,
-                                                     const uint8_t* block, std::size_t from,
-                                                     std::size_t last, bool& tail) {
-  const uint64_t* wordBytes = bits.bits(block_bits::WordByte);
-  const uint64_t* codeStops = bits.bits(block_bits::FreePascalCode);
-  std::size_t w = from / 64;
-  uint64_t range = ~uint64_t{0} << (from % 64);
-  // The byte at `from` begins a run whatever lies before it.
-  uint64_t forced = range & ~(range << 1);
-  while (w * 64 <= last) {
-    const std::size_t base = w * 64;
-    const unsigned top = last - base < 63 ? static_cast<unsigned>(last - base) : 63;
-    range &= ~uint64_t{0} >> (63 - top);
-    const uint64_t word = wordBytes[w];
-    // A run that reaches this 64 bytes from the ones before was passed over whole: none here
-    // goes on from bit 0 unless forced.
-    const uint64_t starts = word & (~(word << 1) | forced) & range;
-    forced = 0;
-    const uint64_t digits = digitBits(block + base);
-    uint64_t candidates = (codeStops[w] & ~word & range) | (starts & digits);
-    // The run that takes the top byte, which may go on beyond it.
-    if ((word >> top & 1) && starts != 0)
-      candidates |= uint64_t{1} << (63 - std::countl_zero(starts));
-    bool jumped = false;
-    while (candidates != 0) {
-      const unsigned i = static_cast<unsigned>(std::countr_zero(candidates));
-      const std::size_t at = base + i;
-      if (!(word >> i & 1)) {
-        // A "(" or "/" that opens nothing is passed over here as the gather would pass it.
-        if (opensNothing(block, at, last)) {
-          candidates &= candidates - 1;
-          continue;
-        }
-        return at;
-      }
-      if (detail::isDigit(block[at])) {
-        // A number's digits that a byte opening nothing ends are passed over as the gather
-        // would pass them; any other number is the gather's.
-        const unsigned after = i + static_cast<unsigned>(std::countr_zero(~(digits >> i)));
-        if (after < 64 && base + after <= last && block[base + after] != '.' &&
-            !(codeStops[w] >> after & 1)) {
-          candidates &= ~uint64_t{0} << after;
-          continue;
-        }
-        return at;
-      }
-      const std::size_t run = block_bits::wordRun(~word, ~wordBytes[w + 1] << 1, i);
-      const std::size_t end = run < 64 ? at + run : bits.firstNonWord(at);
-      if (end > last || end - at > String255::capacity) {
-        tail = true;
-        return at;
-      }
-      // The word goes on into later bytes: on from its end, which is no word byte.
-      w = end / 64;
-      range = ~uint64_t{0} << (end % 64);
-      jumped = true;
-      break;
-    }
-    if (jumped) continue;
-    ++w;
-    range = ~uint64_t{0};
-  }
-  return last + 1;
 }
 
 // Whether a byte of code ends whatever the bytes before it left open, leaving nothing open
@@ -243,17 +149,9 @@ template <bool FindReserved>
       // Code with nothing open, the commonest state: the single bytes up to the next stop, and
       // each word that stop begins, until a stop that opens something.
       for (;;) {
-        bool tail = false;
-        const std::size_t next = FindReserved
-                                     ? bits.first(block_bits::FreePascalCode, at + 1, last + 1)
-                                     : nextInCode(bits, block, at + 1, last, tail);
+        const std::size_t next = bits.first(block_bits::FreePascalCode, at + 1, last + 1);
         if (next > last) {
           at = last;
-          goto gathered;
-        }
-        if (!FindReserved && tail) {
-          state.mark = Mark::Word;
-          at = next;
           goto gathered;
         }
         if (detail::CodeClasses[block[next]] != detail::WordStart) {
