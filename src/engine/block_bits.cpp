@@ -251,8 +251,8 @@ void BlockBits::buildNarrowWords(const uint8_t* block, std::size_t count, std::s
 }
 
 // The bytes read past the block's end are of no class; the words after the block are clear.
-void BlockBits::clearAfter(std::size_t count, std::size_t words, int classes) {
-  for (int c = 0; c < classes; ++c) {
+void BlockBits::clearAfter(std::size_t count, std::size_t words, int first, int end) {
+  for (int c = first; c < end; ++c) {
     if (count % 64 != 0) bits_[c][words - 1] &= (uint64_t{1} << (count % 64)) - 1;
     for (std::size_t w = words; w < Words; ++w) bits_[c][w] = 0;
   }
@@ -263,7 +263,7 @@ void BlockBits::build(const uint8_t* block, std::size_t count) {
   if (processor::hasBitInstructions()) {
     std::size_t words = (count + 63) / 64;
     buildWideWords(block, words, bits_);
-    clearAfter(count, words, ClassCount);
+    clearAfter(count, words, 0, ClassCount);
     return;
   }
 #endif
@@ -275,8 +275,7 @@ void BlockBits::buildMarks(const uint8_t* block, std::size_t count) {
   if (processor::hasBitInstructions()) {
     const std::size_t words = (count + 63) / 64;
     buildMarksWide(block, words, bits_);
-    if (count % 64 != 0) bits_[Structural][words - 1] &= (uint64_t{1} << (count % 64)) - 1;
-    for (std::size_t w = words; w < Words; ++w) bits_[Structural][w] = 0;
+    clearAfter(count, words, Structural, Structural + 1);
     return;
   }
 #endif
@@ -294,14 +293,13 @@ void BlockBits::buildMarksNarrow(const uint8_t* block, std::size_t count) {
     }
     bits_[Structural][w] = structural;
   }
-  if (count % 64 != 0) bits_[Structural][words - 1] &= (uint64_t{1} << (count % 64)) - 1;
-  for (std::size_t w = words; w < Words; ++w) bits_[Structural][w] = 0;
+  clearAfter(count, words, Structural, Structural + 1);
 }
 
 void BlockBits::buildNarrow(const uint8_t* block, std::size_t count) {
   std::size_t words = (count + 63) / 64;
   buildNarrowWords(block, count, words);
-  clearAfter(count, words, ClassCount);
+  clearAfter(count, words, 0, ClassCount);
 }
 
 namespace {
@@ -379,7 +377,7 @@ void BlockBits::buildFreePascalNarrow(const uint8_t* block, std::size_t count) {
     }
   }
 #endif
-  clearAfter(count, words, AllClasses);
+  clearAfter(count, words, 0, AllClasses);
 }
 
 void BlockBits::buildFreePascal(const uint8_t* block, std::size_t count) {
@@ -387,7 +385,7 @@ void BlockBits::buildFreePascal(const uint8_t* block, std::size_t count) {
   if (processor::hasAvx2()) {
     std::size_t words = (count + 63) / 64;
     buildFreePascalWide(block, words, bits_);
-    clearAfter(count, words, AllClasses);
+    clearAfter(count, words, 0, AllClasses);
     return;
   }
 #endif

@@ -99,7 +99,8 @@ class BlockBits {
 
  private:
   void buildNarrowWords(const uint8_t* block, std::size_t count, std::size_t words);
-  void clearAfter(std::size_t count, std::size_t words, int classes);
+  // The classes first to end - 1.
+  void clearAfter(std::size_t count, std::size_t words, int first, int end);
 
   uint64_t bits_[AllClasses][Words] = {};
 };

@@ -85,20 +85,23 @@ inline std::size_t lastWordStartOf(const uint8_t* block, std::size_t count) {
   for (std::size_t w = from / 64; w * 64 < last; ++w, range = ~uint64_t{0}) {
     const std::size_t base = w * 64;
     if (last - base < 64) range &= (uint64_t{1} << (last - base)) - 1;  // the bytes before last
+    // The mode after each of the marks among these 64 bytes in turn.
+    auto follow = [&](uint64_t marked) {
+      for (; marked != 0; marked &= marked - 1)
+        mode = Next[mode][markKind(block[base + static_cast<unsigned>(std::countr_zero(marked))])];
+    };
     uint64_t marked = marks[w] & range;
     if (tailWord - base < 64 && (range >> (tailWord - base) & 1)) {
       // The marks before the tail word's first letter tell whether it begins in code.
-      uint64_t before = marked & ((uint64_t{1} << (tailWord - base)) - 1);
-      marked &= ~before;
-      for (; before != 0; before &= before - 1)
-        mode = Next[mode][markKind(block[base + static_cast<unsigned>(std::countr_zero(before))])];
+      const uint64_t before = marked & ((uint64_t{1} << (tailWord - base)) - 1);
+      follow(before);
       if (mode == Code) {
         state = {};
         return tailWord;
       }
+      marked &= ~before;
     }
-    for (; marked != 0; marked &= marked - 1)
-      mode = Next[mode][markKind(block[base + static_cast<unsigned>(std::countr_zero(marked))])];
+    follow(marked);
   }
   mode = Next[mode][byteKind(block[last])];
   state = {mode == Comment, mode == String};
