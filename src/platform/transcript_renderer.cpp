@@ -100,21 +100,20 @@ void TranscriptRenderer::writeCells(const console::Row& row, int length) {
 // themselves. A line of sixteen or more is checked in whole loads, its last sixteen bytes
 // overlapping the ones before, so that no lane needs masking.
 inline bool copiedPlain(const uint8_t* characters, int length, char* out) {
-  // After the shift a printable byte is below -128 + 95 and any other is above -128 + 94.
-  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 32));
-  const __m128i highestPlain = _mm_set1_epi8(-128 + 94);
-  auto others = [&](__m128i cells) {
-    return _mm_cmpgt_epi8(_mm_add_epi8(cells, shift), highestPlain);
+  // A byte less 32 is below 95, taken unsigned, exactly when it is printable.
+  const __m128i thirtyTwo = _mm_set1_epi8(32);
+  const __m128i highestPlain = _mm_set1_epi8(94);  // less 32
+  auto plainLanes = [&](__m128i lessThirtyTwo) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(lessThirtyTwo, highestPlain), highestPlain)));
   };
   if (length < 16) {
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), cells);
-    const auto lanes = static_cast<unsigned>(_mm_movemask_epi8(others(cells)));
-    return (lanes & ((1u << length) - 1)) == 0;
+    const unsigned inLine = (1u << length) - 1;
+    return (plainLanes(_mm_sub_epi8(cells, thirtyTwo)) & inLine) == inLine;
   }
-  // A byte less 32 is below 95, taken unsigned, exactly when it is printable: the greatest of
-  // them tells for the whole line.
-  const __m128i thirtyTwo = _mm_set1_epi8(32);
+  // The greatest of the bytes less 32 tells for the whole line.
   __m128i greatest = _mm_setzero_si128();
   for (int at = 0; at < length - 16; at += 16) {
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
@@ -124,9 +123,7 @@ inline bool copiedPlain(const uint8_t* characters, int length, char* out) {
   const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + length - 16));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length - 16), last);
   greatest = _mm_max_epu8(greatest, _mm_sub_epi8(last, thirtyTwo));
-  const __m128i highestPlainLess32 = _mm_set1_epi8(94);
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(greatest, highestPlainLess32),
-                                          highestPlainLess32)) == 0xFFFF;
+  return plainLanes(greatest) == 0xFFFF;
 }
 #endif
 
