@@ -97,8 +97,8 @@ TEST(BreakFaults, CtrlCDuringAPrinterListingEndsWith255AndKeepsThePrinterFile) {
   EXPECT_LT(kept.size(), std::size_t{1} << 30) << "the break came after the end";
 }
 
-// A break or an end signal during a long printer listing: the file holds every byte listed
-// before the break, in order, and nothing else.
+// A break or an end signal while a full buffer is being written and the next one fills: the
+// file holds every byte listed before the break, in order, and nothing else.
 TEST(BreakFaults, ABreakOrAnEndSignalDuringAPrinterListingKeepsEveryByteBeforeItInOrder) {
   TempDir dir;
   std::string text;
@@ -116,7 +116,8 @@ TEST(BreakFaults, ABreakOrAnEndSignalDuringAPrinterListingKeepsEveryByteBeforeIt
     SCOPED_TRACE(c.signal);
     unlink(printed.c_str());
     Child child({"big.pas", "out.lst", "/o=epson"}, {.directory = dir.path()});
-    const off_t before = 1 << 20;
+    // Past the bytes the main thread writes itself, so that the writer is at work.
+    const off_t before = off_t{16} << 20;
     const off_t seen = sizeOnceGrown(child, printed, before, 1);
     // Stopped at once, so that the listing cannot end before the signal takes effect.
     child.signal(SIGSTOP);

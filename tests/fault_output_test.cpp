@@ -11,6 +11,7 @@
 
 #include "fault_child.h"
 #include "platform/dos_errors.h"
+#include "platform/io_worker.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -151,24 +152,28 @@ TEST(OutputFaults, AFailedBufferWriteEndsTheRunWhereTheBufferFilled) {
        Size + 1000},
       {"the first write fails, the first file ends just after it", Size + 10 - head, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    dir.write("a.pas", plainText(c.firstFile));
-    dir.write("b.pas", plainText(300));
-    dir.write("c.pas", plainText(3 * Size));
-    const std::vector<std::string> arguments = {"*.pas", "out.lst", "/o=epson"};
-    auto whole = runChild(arguments, {.directory = dir.path()});
-    ASSERT_EQ(whole.status, 0) << whole.output;
-    const std::string everything = readFile(dir.join("out.lst"));
-    ASSERT_EQ(everything.find('\f'), head + c.firstFile);
+  // The first buffers of a run are written by the main thread, the later ones by the writer.
+  for (std::size_t before : {std::size_t{0}, dos::TransfersBeforeBackground * Size})
+    for (Case c : cases) {
+      c.firstFile += before;
+      c.limit += before;
+      SCOPED_TRACE(std::string(c.name) + (before ? ", by the writer" : ", by the main thread"));
+      TempDir dir;
+      dir.write("a.pas", plainText(c.firstFile));
+      dir.write("b.pas", plainText(300));
+      dir.write("c.pas", plainText(3 * Size));
+      const std::vector<std::string> arguments = {"*.pas", "out.lst", "/o=epson"};
+      auto whole = runChild(arguments, {.directory = dir.path()});
+      ASSERT_EQ(whole.status, 0) << whole.output;
+      const std::string everything = readFile(dir.join("out.lst"));
+      ASSERT_EQ(everything.find('\f'), head + c.firstFile);
 
-    const rlim_t limit = c.limit;
-    auto limited = runWithFileSizeLimit(arguments, dir.path(), limit);
-    EXPECT_EQ(limited.status, 101);
-    EXPECT_EQ(limited.output, "Beautifying: a.pas\nRuntime error 101 at 0002:0031.\r\n");
-    EXPECT_TRUE(readFile(dir.join("out.lst")) == everything.substr(0, limit));
-  }
+      const rlim_t limit = c.limit;
+      auto limited = runWithFileSizeLimit(arguments, dir.path(), limit);
+      EXPECT_EQ(limited.status, 101);
+      EXPECT_EQ(limited.output, "Beautifying: a.pas\nRuntime error 101 at 0002:0031.\r\n");
+      EXPECT_TRUE(readFile(dir.join("out.lst")) == everything.substr(0, limit));
+    }
 }
 
 TEST(OutputFaults, StandardOutputClosedEndsWithTheWriteFaultAfterThePrinterFileIsWhole) {

@@ -53,7 +53,7 @@ void PrinterDevice::writeMarked(std::string_view text, const EmphasisedSpan* spa
   std::size_t longest = text.size() + count * (on_.length + off_.length);
   // Room for every byte and for the fixed-size copies' overshoot; a disk buffer is written out
   // only when full, so copying the stretches in one go gives the same bytes and the same writes.
-  if (out.isDiskFile && out.isOpen && !runtime::breakPending() &&
+  if (out.isDiskFile && out.isOpen && !runtime::stopRequested() &&
       longest + CopyOvershoot < dos::TextChannel::BufferSize - out.buffered) {
     copyMarked(text, spans, count);
     return;

@@ -89,12 +89,47 @@ int writeAll(const TextChannel& channel, const uint8_t* bytes, std::size_t count
   return 0;
 }
 
-// Writes out the buffer. Bytes that could not be written are dropped, so that the run's exit
-// path does not try them again.
+uint8_t writeFailureCode(const TextChannel& channel, int error) {
+  return channel.isDiskFile ? diskWriteErrorCode(error) : deviceWriteErrorCode(error);
+}
+
+// Waits for the channel's background write; 0 or its Linux error. After a failure the bytes
+// buffered since are dropped: without the writer the run would have ended before producing them.
+int collectWrite(TextChannel& channel) {
+  if (!channel.writer.busy()) return 0;
+  ssize_t result = channel.writer.collect();
+  --runtime::detail::unsettledWrites;
+  if (result == 0) return 0;
+  channel.buffered = 0;
+  return static_cast<int>(-result);
+}
+
+// Writes out the buffer, after the background write before it. Bytes that could not be written
+// are dropped, so that the run's exit path does not try them again.
 int writeOut(TextChannel& channel) {
+  if (int error = collectWrite(channel)) return error;
   std::size_t count = channel.buffered;
   channel.buffered = 0;
   return count ? writeAll(channel, channel.buffer, count) : 0;
+}
+
+// A full buffer: handed to the writer, the other one filled meanwhile, or written at once when
+// there is no writer. The write before it is collected first, and its failure is this
+// statement's failure as much as a failure of this buffer's own write would be.
+void writeFullBuffer(TextChannel& channel) {
+  // Should Linux refuse the thread, the channel is written without one.
+  if (!channel.writer.running() &&
+      (++channel.buffersWritten <= TransfersBeforeBackground || !channel.writer.start())) {
+    if (int error = writeOut(channel))
+      runtime::failIoCheck(writeFailureCode(channel, error), runtime::CheckPlace::ChannelWrite);
+    return;
+  }
+  if (int error = collectWrite(channel))
+    runtime::failIoCheck(writeFailureCode(channel, error), runtime::CheckPlace::ChannelWrite);
+  channel.writer.postWrite(channel.descriptor, channel.buffer, channel.buffered);
+  ++runtime::detail::unsettledWrites;
+  channel.buffer = channel.buffer == channel.buffers[0] ? channel.buffers[1] : channel.buffers[0];
+  channel.buffered = 0;
 }
 
 void forget(TextChannel& channel) {
@@ -110,6 +145,8 @@ void forget(TextChannel& channel) {
 // Closes the descriptor and marks the channel closed; 0 or the Linux error of the close.
 int shut(TextChannel& channel) {
   forget(channel);
+  collectWrite(channel);
+  channel.writer.stop();
   int error = close(channel.descriptor) != 0 && errno != EINTR ? errno : 0;
   channel.descriptor = -1;
   channel.isOpen = false;
@@ -144,14 +181,11 @@ uint8_t target(std::string_view name, std::string& path, int& flags) {
   return 0;
 }
 
-uint8_t writeFailureCode(const TextChannel& channel, int error) {
-  return channel.isDiskFile ? diskWriteErrorCode(error) : deviceWriteErrorCode(error);
-}
-
 }  // namespace
 
 void createTextChannel(TextChannel& channel, std::string_view name) {
   runtime::checkBreak();
+  runtime::settle();
   if (channel.isOpen) {
     writeOut(channel);
     shut(channel);
@@ -198,6 +232,7 @@ void createTextChannel(TextChannel& channel, std::string_view name) {
     channel.mayRaiseSigpipe =
         sigaction(SIGPIPE, nullptr, &action) != 0 || action.sa_handler != SIG_IGN;
   }
+  channel.buffersWritten = 0;
   channel.nextOpen = openChannels;
   openChannels = &channel;
   setIoResult(0);
@@ -221,10 +256,7 @@ void writeStatement(TextChannel& channel, std::string_view text) {
     channel.buffered += n;
     bytes += n;
     count -= n;
-    if (channel.buffered == TextChannel::BufferSize) {
-      if (int error = writeOut(channel))
-        runtime::failIoCheck(writeFailureCode(channel, error), runtime::CheckPlace::ChannelWrite);
-    }
+    if (channel.buffered == TextChannel::BufferSize) writeFullBuffer(channel);
   }
 }
 
@@ -244,6 +276,7 @@ TextChannel::~TextChannel() {
 }
 
 void closeTextChannel(TextChannel& channel) {
+  runtime::settle();
   if (!channel.isOpen) runtime::failIoCheck(FileNotOpen, runtime::CheckPlace::ChannelClose);
   int error = writeOut(channel);
   int closeError = shut(channel);
@@ -252,12 +285,22 @@ void closeTextChannel(TextChannel& channel) {
     runtime::failIoCheck(writeFailureCode(channel, error), runtime::CheckPlace::ChannelClose);
 }
 
+void settleChannels() {
+  for (TextChannel* channel = openChannels; channel; channel = channel->nextOpen) {
+    if (int error = collectWrite(*channel))
+      runtime::failIoCheck(writeFailureCode(*channel, error), runtime::CheckPlace::ChannelWrite);
+  }
+}
+
 uint8_t flushOpenChannels() {
   uint8_t first = 0;
   for (TextChannel* channel = openChannels; channel; channel = channel->nextOpen) {
     int error = writeOut(*channel);
     if (error && !first) first = writeFailureCode(*channel, error);
+    // The run is ending: what it still writes goes out at once.
+    channel->writer.stop();
   }
+  stopReadingAhead();
   return first;
 }
 

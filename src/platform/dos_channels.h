@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/io_worker.h"
 #include "platform/runtime.h"
 #include "platform/short_string.h"
 
@@ -27,8 +28,14 @@ struct TextChannel {
   uint64_t device = 0;           // Linux identity of what was opened
   uint64_t inode = 0;
   static constexpr std::size_t BufferSize = 64 * 1024;
-  uint8_t buffer[BufferSize];
+  // A disk file's buffer, once full, is written by `writer` while the other one fills: the same
+  // bytes in the same writes, overlapped with the listing. The writer starts once the channel
+  // has written TransfersBeforeBackground buffers itself.
+  uint8_t buffers[2][BufferSize];
+  uint8_t* buffer = buffers[0];  // the one being filled
   std::size_t buffered = 0;
+  unsigned buffersWritten = 0;  // full buffers written out since the channel was opened
+  IoWorker writer;
   TextChannel* nextOpen = nullptr;  // open channels, written out when the run ends
 };
 
@@ -49,7 +56,7 @@ void writeStatement(TextChannel& channel, std::string_view text);
 // (a device, a pending break, a statement that fills the buffer) is written as writeStatement
 // says.
 inline void channelWrite(TextChannel& channel, std::string_view text) {
-  if (channel.isDiskFile && channel.isOpen && !runtime::breakPending() &&
+  if (channel.isDiskFile && channel.isOpen && !runtime::stopRequested() &&
       text.size() < TextChannel::BufferSize - channel.buffered) {
     std::memcpy(channel.buffer + channel.buffered, text.data(), text.size());
     channel.buffered += text.size();
@@ -65,8 +72,13 @@ void channelWrite(TextChannel& channel, const ShortString<N>& text) {
 // Writes out what is buffered and closes; a failure ends the run through the I/O check.
 void closeTextChannel(TextChannel& channel);
 
-// Writes out every open disk channel's buffer; called when the run ends some other way.
-// Returns 0, or the code of the first failure.
+// Waits for every background write; a write that failed ends the run through the I/O check as
+// it would have at the moment its buffer filled, the bytes buffered since dropped. Called
+// before anything the user can see (runtime::settle).
+void settleChannels();
+
+// Writes out every open disk channel's buffer and ends the background writers and readers;
+// called when the run ends some other way. Returns 0, or the code of the first failure.
 uint8_t flushOpenChannels();
 
 // Writes out and closes every open channel, reporting nothing (start-up).

@@ -1,4 +1,5 @@
-// A disk channel's buffer: written out exactly when a statement fills it, and no statement
+// A disk channel's buffer: written out exactly when a statement fills it (in the background,
+// settled before anything is shown), and no statement
 // slips past a pending break or a closed channel because its bytes would fit.
 #include <gtest/gtest.h>
 
@@ -53,8 +54,12 @@ TEST_F(DiskChannelBuffer, GoesOutWhenAStatementFillsIt) {
   dos::channelWrite(*channel, std::string(Size - 1 - sent, 'y'));
   EXPECT_EQ(readFile(path).size(), 0u);  // one byte of room left
   dos::channelWrite(*channel, uint8_t{'z'});
-  EXPECT_EQ(readFile(path).size(), Size);  // full: written out by that statement
+  // Full: handed over by that statement; the write may run in the background until the run
+  // settles, as it does before anything the user sees.
+  runtime::settle();
+  EXPECT_EQ(readFile(path).size(), Size);
   dos::channelWrite(*channel, chunk);
+  runtime::settle();
   EXPECT_EQ(readFile(path).size(), Size);
   dos::closeTextChannel(*channel);
   EXPECT_EQ(readFile(path).size(), Size + chunk.size());

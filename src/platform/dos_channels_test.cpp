@@ -222,13 +222,16 @@ TEST_F(Channels, ReportADiskFileThatCannotGrowWithEveryByteBeforeItOnDisk) {
   EXPECT_TRUE(readFile(path) == written.substr(0, Limit));
 }
 
-// When the write of a full buffer fails, whatever the run would do next (more output, a
-// reported read error, a break, an end signal, the close, the end) it ends with the write's
-// 101, and nothing produced after the buffer filled reaches the file.
+// A full buffer is written while the next one fills; when that write fails, whatever the run
+// does next (more output, a reported read error, a break, an end signal, the close, the end)
+// ends it with the write's 101, and nothing produced after the buffer filled reaches the file.
 TEST_F(Channels, EndTheRunAtAFailedBufferWriteWhateverComesNext) {
   constexpr std::size_t Size = dos::TextChannel::BufferSize;
   std::string written;
-  for (int i = 0; written.size() < 4 * Size; ++i) written += std::to_string(i) + " line\r\n";
+  // The first buffers are written by the main thread, the later ones by the writer.
+  constexpr std::size_t Before = dos::TransfersBeforeBackground * Size;
+  for (int i = 0; written.size() < Before + 4 * Size; ++i)
+    written += std::to_string(i) + " line\r\n";
   struct Then {
     const char* name;
     void (*act)(dos::TextChannel& out, const std::string& source);
@@ -263,7 +266,8 @@ TEST_F(Channels, EndTheRunAtAFailedBufferWriteWhateverComesNext) {
       {"the run's end", [](dos::TextChannel&, const std::string&) { runtime::exitProgram(0); }},
   };
   const std::string source = root.write("source.pas", written);
-  for (rlim_t limit : {rlim_t{Size}, rlim_t{Size + 1000}, rlim_t{0}}) {
+  for (rlim_t limit : {rlim_t{Size}, rlim_t{Size + 1000}, rlim_t{0}, rlim_t{Before + Size},
+                       rlim_t{Before + Size + 1000}}) {
     for (const Then& next : nexts) {
       SCOPED_TRACE(std::string(next.name) + ", limit " + std::to_string(limit));
       std::string path = root.join("limited.lst");

@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/dos_errors.h"
 #include "platform/dos_paths.h"
+#include "platform/io_worker.h"
 #include "platform/runtime.h"
 
 namespace dos {
@@ -22,6 +24,20 @@ uint8_t currentFileMode = StartupFileMode;
 uint8_t lastIoResult = 0;
 ByteFile* openFiles = nullptr;
 
+// One reader thread for the run, started by the first file long enough to use it; it serves
+// one file at a time. Never destroyed, so that a byte file let go at the process's end still
+// finds it; the run's end has stopped its thread by then.
+alignas(IoWorker) unsigned char readerStorage[sizeof(IoWorker)];
+IoWorker& reader = *new (readerStorage) IoWorker;
+ByteFile* readerFile = nullptr;  // whose read the reader makes
+
+ssize_t collectAhead(ByteFile& file) {
+  readerFile = nullptr;
+  file.ahead = ByteFile::Ahead::Held;
+  file.aheadResult = reader.collect();
+  return file.aheadResult;
+}
+
 void forget(ByteFile& file) {
   for (ByteFile** link = &openFiles; *link; link = &(*link)->nextOpen) {
     if (*link == &file) {
@@ -32,8 +48,16 @@ void forget(ByteFile& file) {
   file.nextOpen = nullptr;
 }
 
+// The next chunk's read, made by the reader or now being made, is given up.
+void dropAhead(ByteFile& file) {
+  if (file.ahead == ByteFile::Ahead::Posted) collectAhead(file);
+  file.ahead = ByteFile::Ahead::Nothing;
+}
+
 void closeDescriptor(ByteFile& file) {
   forget(file);
+  dropAhead(file);
+  file.readAhead = file.readAheads[0];
   close(file.descriptor);
   file.descriptor = -1;
 }
@@ -94,6 +118,32 @@ uint8_t openLinuxFile(const std::string& path, uint8_t mode, int& descriptor) {
   return 0;
 }
 
+uint8_t* otherBuffer(ByteFile& file) {
+  return file.readAhead == file.readAheads[0] ? file.readAheads[1] : file.readAheads[0];
+}
+
+// After a whole chunk more may follow: the reader reads it into the other buffer meanwhile.
+void readNextAhead(ByteFile& file) {
+  // Busy for another open file, or refused by Linux: this one reads without it.
+  if (readerFile != nullptr || (!reader.running() && !reader.start())) return;
+  reader.postRead(file.descriptor, otherBuffer(file), ByteFile::ReadAheadSize);
+  readerFile = &file;
+  file.ahead = ByteFile::Ahead::Posted;
+}
+
+// The next chunk: the reader's, in the other buffer, or read now. Bytes read, or the negated
+// Linux error.
+ssize_t nextChunk(ByteFile& file) {
+  if (file.ahead == ByteFile::Ahead::Posted) collectAhead(file);
+  if (file.ahead == ByteFile::Ahead::Held) {
+    file.ahead = ByteFile::Ahead::Nothing;
+    file.readAhead = otherBuffer(file);
+    return file.aheadResult;
+  }
+  ssize_t got = read(file.descriptor, file.readAhead, ByteFile::ReadAheadSize);
+  return got >= 0 ? got : -errno;
+}
+
 // Reads the next chunk from Linux into the read-ahead buffer; a failure is kept in
 // pendingError for the next readBlock.
 void fillReadAhead(ByteFile& file) {
@@ -101,17 +151,20 @@ void fillReadAhead(ByteFile& file) {
   if (file.reachedEnd || file.pendingError) return;
   for (;;) {
     runtime::checkBreak();
-    ssize_t got = read(file.descriptor, file.readAhead, ByteFile::ReadAheadSize);
+    ssize_t got = nextChunk(file);
     if (got > 0) {
       file.readAheadEnd = static_cast<std::size_t>(got);
+      if (file.readAheadEnd == ByteFile::ReadAheadSize &&
+          ++file.wholeChunks >= TransfersBeforeBackground)
+        readNextAhead(file);
       return;
     }
     if (got == 0) {
       file.reachedEnd = true;
       return;
     }
-    if (errno != EINTR) {
-      file.pendingError = errno;
+    if (got != -EINTR) {
+      file.pendingError = static_cast<int>(-got);
       return;
     }
   }
@@ -136,12 +189,14 @@ ByteFile* lastOpenedByteFile() {
 
 void openByteFile(ByteFile& file, std::string_view name) {
   runtime::checkBreak();
+  runtime::settle();
   if (file.descriptor >= 0) closeDescriptor(file);
   file.recordSize = 128;
   file.position = 0;
   file.readAheadStart = file.readAheadEnd = 0;
   file.pendingError = 0;
   file.reachedEnd = false;
+  file.wholeChunks = 0;
   std::string path;
   uint8_t code = resolveExisting(name, path);
   if (code == 0) code = openLinuxFile(path, currentFileMode, file.descriptor);
@@ -209,12 +264,15 @@ bool atEndOfFile(ByteFile& file) {
 }
 
 void closeByteFile(ByteFile& file) {
+  runtime::settle();
   if (file.descriptor < 0) runtime::failIoCheck(FileNotOpen, runtime::CheckPlace::ByteFileClose);
   closeDescriptor(file);
   file.readAheadStart = file.readAheadEnd = 0;
 }
 
 uint8_t ioResult() {
+  // A failure is about to be reported: a failed background write before it comes first.
+  if (lastIoResult != 0) runtime::settle();
   uint8_t code = lastIoResult;
   lastIoResult = 0;
   return code;
@@ -224,8 +282,14 @@ void setIoResult(uint8_t code) {
   lastIoResult = code;
 }
 
+void stopReadingAhead() {
+  if (readerFile != nullptr) collectAhead(*readerFile);
+  reader.stop();
+}
+
 void resetByteFiles() {
   while (openFiles) closeDescriptor(*openFiles);
+  reader.stop();
   currentFileMode = StartupFileMode;
   lastIoResult = 0;
 }

@@ -1,6 +1,8 @@
 // Byte files: existing files opened for block reads in `fileMode`, and ioResult.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,11 +32,20 @@ struct ByteFile {
   // Bytes that may be read after a block handed out in place (readBlockInPlace), wherever it
   // lies: a scanner may read a few whole words of 64 bytes past its end.
   static constexpr std::size_t ReadAheadSlack = 64;
-  uint8_t readAhead[ReadAheadSize + ReadAheadSlack];
+  // Once a file has filled TransfersBeforeBackground whole chunks, the run's reader thread makes
+  // the next read into the other buffer while this one is handed out: the same reads in the
+  // same order, each taken (with its bytes or its failure) only where the read would otherwise
+  // have been made.
+  uint8_t readAheads[2][ReadAheadSize + ReadAheadSlack];
+  uint8_t* readAhead = readAheads[0];  // the chunk being handed out
   std::size_t readAheadStart = 0;
   std::size_t readAheadEnd = 0;
   int pendingError = 0;  // a Linux error met while reading ahead, reported by the next read
   bool reachedEnd = false;
+  unsigned wholeChunks = 0;  // whole chunks read since the file was opened
+  enum class Ahead : uint8_t { Nothing, Posted, Held };
+  Ahead ahead = Ahead::Nothing;  // the next chunk's read: made by the reader, or being made
+  ssize_t aheadResult = 0;       // its outcome once held: bytes read, or the negated error
   ByteFile* nextOpen = nullptr;  // open byte files, closed by the next start-up
 };
 
@@ -66,6 +77,9 @@ void setIoResult(uint8_t code);
 
 // The byte file opened last that is still open, or null (tests reach a run's source through it).
 ByteFile* lastOpenedByteFile();
+
+// Ends the reader thread, keeping what it read already (the run's end).
+void stopReadingAhead();
 
 // Closes every open byte file and resets fileMode and ioResult (start-up).
 void resetByteFiles();

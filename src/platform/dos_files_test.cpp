@@ -1,5 +1,4 @@
 #include "platform/dos_files.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -11,6 +10,8 @@
 #include <string>
 
 #include "platform/dos_services.h"
+#include "platform/io_worker.h"
+#include "platform/io_worker.h"
 #include "platform/runtime.h"
 #include "support/temp_dir.h"
 
@@ -151,10 +152,12 @@ TEST_F(ByteFiles, HandOutBlocksInPlaceAsReadBlockReadsThem) {
   EXPECT_EQ(dos::ioResult(), 103);
 }
 
-// Two long files read at once, block by block where they lie in their read-aheads: each gives
-// its own bytes, counts and end, however the other's reads fall between them.
-TEST_F(ByteFiles, ReadTheSameBytesWhenTwoLongFilesAreReadAtOnce) {
-  const std::size_t size = 5 * dos::ByteFile::ReadAheadSize + 777;
+// A long file is read ahead by the run's reader thread once its first chunks are read: the same
+// bytes, counts and end as reading it alone, for the file the reader serves and for a second
+// one read at the same time without it.
+TEST_F(ByteFiles, ReadTheSameBytesWhenALongFileIsReadAhead) {
+  const std::size_t size =
+      (dos::TransfersBeforeBackground + 4) * dos::ByteFile::ReadAheadSize + 777;
   std::string contents = pattern(size);
   root.write("long", contents);
   dos::ByteFile other;

@@ -11,6 +11,10 @@ namespace runtime {
 
 namespace detail {
 volatile std::sig_atomic_t breakRequested = 0;
+int unsettledWrites = 0;
+void settleWrites() {
+  dos::settleChannels();
+}
 }  // namespace detail
 using detail::breakRequested;
 
@@ -62,6 +66,7 @@ std::string_view runtimeReport(uint8_t code, CheckPlace place, char (&buffer)[40
 }
 
 void showScreen() {
+  settle();
   if (!platform::hasHost()) return;
   if (uint8_t code = 0; !platform::host().flushScreen(code)) {
     failIoCheck(code, CheckPlace::ConsoleWrite);
@@ -78,6 +83,7 @@ void initRuntime() {
 void exitProgram(uint8_t status) {
   // What the program wrote must be out before the run can claim any status; a failed final
   // write is a failed check, never a success.
+  settle();
   if (uint8_t code = dos::flushOpenChannels(); code != 0)
     failIoCheck(code, CheckPlace::ChannelWrite);
   if (uint8_t code = 0; !finishScreen(code)) failIoCheck(code, CheckPlace::ConsoleWrite);
@@ -86,6 +92,8 @@ void exitProgram(uint8_t status) {
 
 void failIoCheck(uint8_t code, CheckPlace place) {
   if (failing) throw ProgramExit{failingSignal ? 128 + failingSignal : failingCode, failingSignal};
+  // A background write that failed before this check came first.
+  settle();
   failing = true;
   failingCode = code;
   dos::flushOpenChannels();
@@ -110,6 +118,9 @@ void checkBreak() {
 }
 
 void endWithBreak() {
+  // A write that failed before the break ends the run first, as it would have without waiting.
+  settle();
+  if (breakRequested == 0) return;
   const int signal = breakRequested;
   breakRequested = 0;
   if (signal != SIGINT) {

@@ -39,19 +39,39 @@ enum class CheckPlace : uint32_t {
 // and a line end and the run ends with 255; a file operation that notices it ends the run too.
 // SIGTERM, SIGHUP and SIGQUIT end the run at the same places, without "^C": disk channels are
 // written out and the screen finished, then the process ends by that signal.
+//
+// Settling: a full disk buffer is written in the background while the listing goes on (see
+// dos_channels.h), and whether that write failed is learnt later. The run must look exactly as
+// if it had waited: so before anything the user can see (console output, a break taking
+// effect, the run's end, a channel or file opened or closed, a failure reported) the main
+// thread settles, waiting for those writes; a failed one ends the run there as it would have
+// at the moment its buffer filled, nothing produced after that moment shown or written.
 namespace detail {
 extern volatile std::sig_atomic_t breakRequested;  // 0, or the signal that asks for the end
-}
-inline bool breakPending() {
+extern int unsettledWrites;                        // background writes in flight (main thread)
+void settleWrites();
+}  // namespace detail
+// A break or an end signal is pending: the quick test of buffered writes, which need not settle.
+inline bool stopRequested() {
   return detail::breakRequested != 0;
+}
+// The console's test before every output: true when a break is pending or writes are to be
+// settled; either way the console then calls endWithBreak.
+inline bool breakPending() {
+  return detail::breakRequested != 0 || detail::unsettledWrites != 0;
+}
+// Waits for the background writes; a failed one ends the run through the I/O check.
+inline void settle() {
+  if (detail::unsettledWrites != 0) detail::settleWrites();
 }
 void requestBreak();
 void requestEnd(int signal);
 // Ends the run with 255, after "^C" and a line end, when a break is pending (file operations
 // call this).
 void checkBreak();
-// The console's side of a pending break: "^C" and a line end on the console, then status 255.
-[[noreturn]] void endWithBreak();
+// The console's side of a pending break: settles, then, when a break is pending, "^C" and a
+// line end on the console and status 255. With no break pending it returns.
+void endWithBreak();
 
 // Everything the screen's renderer holds is written out now (before a wait, for instance);
 // a failed write ends the run through the I/O check.

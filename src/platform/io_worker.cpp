@@ -1,0 +1,209 @@
+#include "platform/io_worker.h"
+
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace dos {
+
+namespace {
+
+// The thread does nothing but one system call at a time.
+constexpr std::size_t StackSize = 64 * 1024;
+
+// How often the owner looks for the outcome before it sleeps: a transfer of 64 KiB into or out
+// of the page cache takes some tens of microseconds, less than a sleep and a wake-up cost.
+constexpr int SpinsBeforeSleep = 4000;
+
+// Between transfers the thread looks for the next one this long before it sleeps: during a
+// listing the owner hands one over every few tens of microseconds, and a sleeping thread costs
+// it a wake-up call each time.
+constexpr long IdleSpinNanoseconds = 100'000;
+
+// Looking instead of sleeping pays only where the owner and both threads have a processor each
+// and one is left over: on fewer, a looking thread takes the processor the owner needs (a
+// listing on two took twice as long), and the threads sleep at once.
+bool processorsToSpare() {
+  static const bool spare = [] {
+    cpu_set_t usable;
+    return sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) >= 4;
+  }();
+  return spare;
+}
+
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+ssize_t readOnce(int descriptor, uint8_t* into, std::size_t count) {
+  for (;;) {
+    ssize_t got = read(descriptor, into, count);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -errno;
+  }
+}
+
+ssize_t writeAllBytes(int descriptor, const uint8_t* from, std::size_t count) {
+  std::size_t written = 0;
+  while (written < count) {
+    ssize_t n = write(descriptor, from + written, count - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      return -EIO;
+    } else if (errno == EAGAIN) {
+      pollfd ready{descriptor, POLLOUT, 0};
+      poll(&ready, 1, -1);
+    } else if (errno != EINTR) {
+      return -errno;
+    }
+  }
+  return 0;
+}
+
+// Whether the failed write raised SIGXFSZ (a file grown past its size limit) at this thread,
+// where it is blocked; it is taken off, to be raised again where the main thread stands.
+bool tookFileSizeSignal() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0 || sigismember(&pending, SIGXFSZ) != 1) return false;
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGXFSZ);
+  timespec now{0, 0};
+  return sigtimedwait(&only, nullptr, &now) == SIGXFSZ;
+}
+
+}  // namespace
+
+bool IoWorker::start() {
+  if (running_) return true;
+  state_.store(Idle, std::memory_order_relaxed);
+  posted_ = false;
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_attr_setstacksize(&attributes, StackSize);
+  // Created with every signal blocked, so that it inherits a full mask from its first moment.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  running_ = pthread_create(&thread_, &attributes, &IoWorker::threadMain, this) == 0;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  pthread_attr_destroy(&attributes);
+  return running_;
+}
+
+void IoWorker::stop() {
+  if (!running_) return;
+  if (posted_) collect();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.store(Quit, std::memory_order_relaxed);
+    if (waiting_) wake_.notify_all();
+  }
+  pthread_join(thread_, nullptr);
+  running_ = false;
+  state_.store(Idle, std::memory_order_relaxed);
+}
+
+void IoWorker::postRead(int descriptor, uint8_t* into, std::size_t count) {
+  post(false, descriptor, into, count);
+}
+
+void IoWorker::postWrite(int descriptor, const uint8_t* from, std::size_t count) {
+  post(true, descriptor, const_cast<uint8_t*>(from), count);
+}
+
+void IoWorker::post(bool isWrite, int descriptor, uint8_t* bytes, std::size_t count) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  isWrite_ = isWrite;
+  descriptor_ = descriptor;
+  bytes_ = bytes;
+  count_ = count;
+  state_.store(Posted, std::memory_order_relaxed);
+  posted_ = true;
+  if (waiting_) wake_.notify_all();
+}
+
+ssize_t IoWorker::collect() {
+  const int spins = processorsToSpare() ? SpinsBeforeSleep : 0;
+  for (int spin = 0; spin < spins; ++spin) {
+    if (state_.load(std::memory_order_acquire) == Done) break;
+    pause();
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  collecting_ = true;
+  wake_.wait(lock, [this] { return state_.load(std::memory_order_relaxed) == Done; });
+  collecting_ = false;
+  state_.store(Idle, std::memory_order_relaxed);
+  posted_ = false;
+  // The signal the write would have raised in a program without this thread, raised now: the
+  // moment the main thread learns the write's outcome stands for the moment of the write.
+  if (raisedFileSizeSignal_) {
+    raisedFileSizeSignal_ = false;
+    lock.unlock();
+    raise(SIGXFSZ);
+  }
+  return result_;
+}
+
+void* IoWorker::threadMain(void* self) {
+  static_cast<IoWorker*>(self)->serve();
+  return nullptr;
+}
+
+bool IoWorker::nextTransferSoon() {
+  if (!processorsToSpare()) return false;
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    for (int spin = 0; spin < 64; ++spin) {
+      int state = state_.load(std::memory_order_acquire);
+      if (state == Posted || state == Quit) return true;
+      pause();
+    }
+    // On a busy machine the core goes to whoever waits for it, the owner perhaps.
+    sched_yield();
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if ((now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec) >
+        IdleSpinNanoseconds)
+      return false;
+  }
+}
+
+void IoWorker::serve() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    lock.unlock();
+    nextTransferSoon();
+    lock.lock();
+    waiting_ = true;
+    wake_.wait(lock, [this] {
+      int state = state_.load(std::memory_order_relaxed);
+      return state == Posted || state == Quit;
+    });
+    waiting_ = false;
+    if (state_.load(std::memory_order_relaxed) == Quit) return;
+    const bool isWrite = isWrite_;
+    const int descriptor = descriptor_;
+    uint8_t* bytes = bytes_;
+    const std::size_t count = count_;
+    lock.unlock();
+    ssize_t result =
+        isWrite ? writeAllBytes(descriptor, bytes, count) : readOnce(descriptor, bytes, count);
+    const bool raised = result < 0 && isWrite && tookFileSizeSignal();
+    lock.lock();
+    result_ = result;
+    raisedFileSizeSignal_ = raised;
+    state_.store(Done, std::memory_order_release);
+    if (collecting_) wake_.notify_all();
+  }
+}
+
+}  // namespace dos

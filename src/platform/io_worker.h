@@ -1,0 +1,72 @@
+// A background thread for the byte files' reads or one text channel's writes. The owner hands
+// it one transfer at a time and collects the outcome before it hands over the next, so the Linux
+// calls keep their order while the main thread goes on scanning. The thread blocks every signal,
+// so that handlers run on the main thread, and nothing is allocated once it runs.
+#pragma once
+
+#include <pthread.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace dos {
+
+// A file is read, and a disk channel written, by the main thread's own calls for its first 128
+// transfers of 64 KiB (8 MiB): a thread pays only for a long stream. Starting one and waking it
+// for each transfer cost more than overlapping a few megabytes gains (a directory of sources
+// of 1.4 MB in all was listed a tenth slower with a writer from the second MiB on).
+constexpr unsigned TransfersBeforeBackground = 128;
+
+class IoWorker {
+ public:
+  IoWorker() = default;
+  IoWorker(const IoWorker&) = delete;
+  IoWorker& operator=(const IoWorker&) = delete;
+  ~IoWorker() { stop(); }
+
+  // Starts the thread unless it runs; false when Linux refused one (the owner then works
+  // without it).
+  bool start();
+  // Waits for the transfer in flight (its outcome is lost: collect first to keep it), then ends
+  // and joins the thread.
+  void stop();
+  bool running() const { return running_; }
+
+  // One read() of up to `count` bytes, or a write of all `count` bytes (short writes and
+  // interrupted calls retried). Only while running and nothing is posted.
+  void postRead(int descriptor, uint8_t* into, std::size_t count);
+  void postWrite(int descriptor, const uint8_t* from, std::size_t count);
+  // A transfer was posted and not yet collected.
+  bool busy() const { return posted_; }
+  // Waits for the posted transfer: a read's byte count (0 at the end), a write's 0, or the
+  // negated Linux error. A write that raised SIGXFSZ at the thread raises it here again.
+  ssize_t collect();
+
+ private:
+  enum State : int { Idle, Posted, Done, Quit };
+  static void* threadMain(void* self);
+  void serve();
+  bool nextTransferSoon();
+  void post(bool isWrite, int descriptor, uint8_t* bytes, std::size_t count);
+
+  pthread_t thread_{};
+  bool running_ = false;
+  bool posted_ = false;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::atomic<int> state_{Idle};
+  bool waiting_ = false;     // the thread sleeps on wake_ for a transfer
+  bool collecting_ = false;  // the owner sleeps on wake_ for the outcome
+  bool isWrite_ = false;
+  int descriptor_ = -1;
+  uint8_t* bytes_ = nullptr;
+  std::size_t count_ = 0;
+  ssize_t result_ = 0;
+  bool raisedFileSizeSignal_ = false;
+};
+
+}  // namespace dos
