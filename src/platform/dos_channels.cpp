@@ -117,9 +117,9 @@ int writeOut(TextChannel& channel) {
 // there is no writer. The write before it is collected first, and its failure is this
 // statement's failure as much as a failure of this buffer's own write would be.
 void writeFullBuffer(TextChannel& channel) {
-  // Should Linux refuse the thread, the channel is written without one.
-  if (!channel.writer.running() &&
-      (++channel.buffersWritten <= TransfersBeforeBackground || !channel.writer.start())) {
+  // Where a thread does not pay, or Linux refuses one, the channel is written without it.
+  if (!channel.writer.running() && (++channel.buffersWritten <= TransfersBeforeBackground ||
+                                    !backgroundTransfersPay() || !channel.writer.start())) {
     if (int error = writeOut(channel))
       runtime::failIoCheck(writeFailureCode(channel, error), runtime::CheckPlace::ChannelWrite);
     return;

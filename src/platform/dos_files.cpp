@@ -124,8 +124,11 @@ uint8_t* otherBuffer(ByteFile& file) {
 
 // After a whole chunk more may follow: the reader reads it into the other buffer meanwhile.
 void readNextAhead(ByteFile& file) {
-  // Busy for another open file, or refused by Linux: this one reads without it.
-  if (readerFile != nullptr || (!reader.running() && !reader.start())) return;
+  // Busy for another open file, not worth it here, or refused by Linux: this one reads
+  // without it.
+  if (readerFile != nullptr ||
+      (!reader.running() && (!backgroundTransfersPay() || !reader.start())))
+    return;
   reader.postRead(file.descriptor, otherBuffer(file), ByteFile::ReadAheadSize);
   readerFile = &file;
   file.ahead = ByteFile::Ahead::Posted;

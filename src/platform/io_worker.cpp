@@ -24,9 +24,11 @@ constexpr int SpinsBeforeSleep = 4000;
 // it a wake-up call each time.
 constexpr long IdleSpinNanoseconds = 100'000;
 
-// Looking instead of sleeping pays only where the owner and both threads have a processor each
-// and one is left over: on fewer, a looking thread takes the processor the owner needs (a
-// listing on two took twice as long), and the threads sleep at once.
+// The owner and both threads have a processor each, and one is left over. Only then do the
+// threads pay (the program starts them nowhere else), and only then may they look for work
+// instead of sleeping: on fewer, a looking thread takes the processor the owner needs (a
+// listing on two took twice as long). A worker started on fewer, as its tests do, sleeps at
+// once.
 bool processorsToSpare() {
   static const bool spare = [] {
     cpu_set_t usable;
@@ -81,6 +83,10 @@ bool tookFileSizeSignal() {
 
 }  // namespace
 
+bool backgroundTransfersPay() {
+  return processorsToSpare();
+}
+
 bool IoWorker::start() {
   if (running_) return true;
   state_.store(Idle, std::memory_order_relaxed);
@@ -130,7 +136,24 @@ void IoWorker::post(bool isWrite, int descriptor, uint8_t* bytes, std::size_t co
   if (waiting_) wake_.notify_all();
 }
 
+bool IoWorker::taken() const {
+  const int state = state_.load(std::memory_order_acquire);
+  return state == Running || state == Done;
+}
+
 ssize_t IoWorker::collect() {
+  {
+    // Not taken up yet, the thread may be asleep: waking it and waiting for it would cost more
+    // than the transfer itself.
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (state_.load(std::memory_order_relaxed) == Posted) {
+      state_.store(Idle, std::memory_order_relaxed);
+      posted_ = false;
+      lock.unlock();
+      return isWrite_ ? writeAllBytes(descriptor_, bytes_, count_)
+                      : readOnce(descriptor_, bytes_, count_);
+    }
+  }
   const int spins = processorsToSpare() ? SpinsBeforeSleep : 0;
   for (int spin = 0; spin < spins; ++spin) {
     if (state_.load(std::memory_order_acquire) == Done) break;
@@ -190,6 +213,7 @@ void IoWorker::serve() {
     });
     waiting_ = false;
     if (state_.load(std::memory_order_relaxed) == Quit) return;
+    state_.store(Running, std::memory_order_relaxed);
     const bool isWrite = isWrite_;
     const int descriptor = descriptor_;
     uint8_t* bytes = bytes_;

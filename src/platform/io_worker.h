@@ -15,11 +15,16 @@
 
 namespace dos {
 
-// A file is read, and a disk channel written, by the main thread's own calls for its first 128
-// transfers of 64 KiB (8 MiB): a thread pays only for a long stream. Starting one and waking it
-// for each transfer cost more than overlapping a few megabytes gains (a directory of sources
-// of 1.4 MB in all was listed a tenth slower with a writer from the second MiB on).
-constexpr unsigned TransfersBeforeBackground = 128;
+// A file is read, and a disk channel written, by the main thread's own calls for its first 8
+// transfers of 64 KiB (512 KiB): a thread pays only for a long stream, and a stream of a
+// megabyte already holds the memory that the longest does.
+constexpr unsigned TransfersBeforeBackground = 8;
+
+// Whether background transfers pay here: only with a processor to spare for the owner and each
+// of its threads. With fewer, the switches between the threads at every transfer cost what the
+// overlap gains (on two processors a listing took as long, on one a third longer), and the
+// owner makes its transfers itself.
+bool backgroundTransfersPay();
 
 class IoWorker {
  public:
@@ -42,12 +47,16 @@ class IoWorker {
   void postWrite(int descriptor, const uint8_t* from, std::size_t count);
   // A transfer was posted and not yet collected.
   bool busy() const { return posted_; }
-  // Waits for the posted transfer: a read's byte count (0 at the end), a write's 0, or the
-  // negated Linux error. A write that raised SIGXFSZ at the thread raises it here again.
+  // The thread has taken up the posted transfer (or finished it).
+  bool taken() const;
+  // The posted transfer's outcome: a read's byte count (0 at the end), a write's 0, or the
+  // negated Linux error. A transfer the thread has not taken up yet is made here, on the
+  // owner's thread; otherwise this waits for the thread. A write that raised SIGXFSZ at the
+  // thread raises it here again.
   ssize_t collect();
 
  private:
-  enum State : int { Idle, Posted, Done, Quit };
+  enum State : int { Idle, Posted, Running, Done, Quit };  // Running: taken up
   static void* threadMain(void* self);
   void serve();
   bool nextTransferSoon();

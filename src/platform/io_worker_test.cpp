@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -20,6 +21,14 @@ using testing_support::readFile;
 using testing_support::runInChild;
 using testing_support::TempDir;
 
+// Waits until the thread has taken up the posted transfer, so that its outcome comes from the
+// thread and not from the owner's own call; false after five seconds.
+bool takenUp(const dos::IoWorker& worker) {
+  for (int wait = 0; wait < 5000 && !worker.taken(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return worker.taken();
+}
+
 TEST(IoWorker, MakesItsTransfersInTheOrderTheyAreHandedOver) {
   TempDir dir;
   const std::string path = dir.join("out");
@@ -27,11 +36,18 @@ TEST(IoWorker, MakesItsTransfersInTheOrderTheyAreHandedOver) {
   ASSERT_GE(fd, 0);
   dos::IoWorker worker;
   ASSERT_TRUE(worker.start());
+  // Each transfer collected at once (most likely made by the owner itself) or once the thread
+  // has taken it up, in turn.
   std::string expected;
-  for (char c : std::string("abc")) {
+  bool waitForThread = false;
+  for (char c : std::string("abcd")) {
     const std::string chunk(70000, c);
     worker.postWrite(fd, reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size());
     EXPECT_TRUE(worker.busy());
+    if (waitForThread) {
+      EXPECT_TRUE(takenUp(worker));
+    }
+    waitForThread = !waitForThread;
     EXPECT_EQ(worker.collect(), 0);
     EXPECT_FALSE(worker.busy());
     expected += chunk;
@@ -42,6 +58,10 @@ TEST(IoWorker, MakesItsTransfersInTheOrderTheyAreHandedOver) {
   std::size_t got = 0;
   for (;;) {
     worker.postRead(fd, reinterpret_cast<uint8_t*>(back.data()) + got, 65536);
+    if (waitForThread) {
+      EXPECT_TRUE(takenUp(worker));
+    }
+    waitForThread = !waitForThread;
     ssize_t n = worker.collect();
     ASSERT_GE(n, 0);
     if (n == 0) break;
@@ -49,8 +69,13 @@ TEST(IoWorker, MakesItsTransfersInTheOrderTheyAreHandedOver) {
   }
   back.resize(got);
   EXPECT_TRUE(back == expected);
-  worker.postWrite(-1, reinterpret_cast<const uint8_t*>("x"), 1);
-  EXPECT_EQ(worker.collect(), -EBADF);
+  for (bool byThread : {false, true}) {
+    worker.postWrite(-1, reinterpret_cast<const uint8_t*>("x"), 1);
+    if (byThread) {
+      EXPECT_TRUE(takenUp(worker));
+    }
+    EXPECT_EQ(worker.collect(), -EBADF);
+  }
   worker.stop();
   EXPECT_FALSE(worker.running());
   close(fd);
@@ -58,12 +83,19 @@ TEST(IoWorker, MakesItsTransfersInTheOrderTheyAreHandedOver) {
 
 // A write past the file-size limit raises SIGXFSZ at the writing thread; the worker hands it to
 // the thread that collects the outcome, so the process ends by it as it would without a worker,
-// and an ignored signal leaves just the error.
+// and an ignored signal leaves just the error. Collected at once, the write may be the owner's
+// own, which raises the signal there.
 TEST(IoWorker, PassesTheFileSizeSignalOfAFailedWriteToItsOwner) {
   TempDir dir;
   const std::string path = dir.join("limited");
-  for (bool ignored : {false, true}) {
-    SCOPED_TRACE(ignored);
+  struct Case {
+    bool ignored, byThread;
+  };
+  for (const Case c :
+       {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
+    const bool ignored = c.ignored, byThread = c.byThread;
+    SCOPED_TRACE(std::string(ignored ? "ignored" : "default") +
+                 (byThread ? ", by the thread" : ", collected at once"));
     int status = runInChild([&] {
       if (ignored) signal(SIGXFSZ, SIG_IGN);
       rlimit size{100, 100};
@@ -74,6 +106,7 @@ TEST(IoWorker, PassesTheFileSizeSignalOfAFailedWriteToItsOwner) {
       if (!worker.start()) return 202;
       const std::string bytes(300, 'x');
       worker.postWrite(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      if (byThread && !takenUp(worker)) return 204;
       return worker.collect() == -EFBIG ? 0 : 203;
     });
     EXPECT_EQ(status, ignored ? 0 : 128 + SIGXFSZ);
