@@ -3,8 +3,10 @@
 // failed check's code and its report, and nothing written before the fault is lost.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +134,38 @@ std::string plainText(std::size_t size) {
     text.append("x").append(std::to_string(i)).append(" := 1;\r\n");
   text.append(size - text.size(), ' ');
   return text;
+}
+
+// A display listing to a file that cannot grow past a limit: the file holds the transcript's
+// first bytes up to it, and the run ends by SIGXFSZ, or with 101 where that signal is ignored,
+// whether the failing write is one of the first buffers (written by the main thread) or a later
+// one (written by a thread where processors are spare).
+TEST(OutputFaults, ATranscriptFileThatCannotGrowKeepsEveryByteThatFit) {
+  TempDir dir;
+  dir.write("a.pas", manyLines(150000));
+  const std::string path = dir.join("out.txt");
+  auto runTo = [&](std::function<void()> prepare) {
+    int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    auto run = runChild(
+        {"a.pas"}, {.directory = dir.path(), .standardOutput = out, .prepare = std::move(prepare)});
+    close(out);
+    return run;
+  };
+  ASSERT_EQ(runTo({}).status, 0);
+  const std::string whole = readFile(path);
+  for (rlim_t limit : {rlim_t{200'001}, rlim_t{3'000'017}}) {
+    ASSERT_GT(whole.size(), limit + 256 * 1024);
+    for (bool ignored : {true, false}) {
+      SCOPED_TRACE(std::to_string(limit) + (ignored ? ", SIGXFSZ ignored" : ""));
+      auto run = runTo([limit, ignored] {
+        if (ignored) ::signal(SIGXFSZ, SIG_IGN);
+        rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+      });
+      EXPECT_EQ(run.status, ignored ? 101 : 128 + SIGXFSZ);
+      EXPECT_TRUE(readFile(path) == whole.substr(0, limit));
+    }
+  }
 }
 
 // The write of a full buffer that fails ends the run as at the moment the buffer filled, however

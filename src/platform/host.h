@@ -33,6 +33,9 @@ class Host {
   virtual bool flushScreen(uint8_t& code) = 0;
   // The run is ending: the renderer finishes (transcript rows, terminal attributes reset).
   virtual bool finishScreen(uint8_t& code) = 0;
+  // Waits for a write of the screen output made in the background; false, with the run-time
+  // code, when it failed.
+  virtual bool settleScreen(uint8_t& /*code*/) { return true; }
 
   // The two questions the command line asks of the file system. Does any entry of any kind
   // (directories, hidden and system files too) match the pattern?

@@ -204,6 +204,24 @@ bool LinuxHost::DescriptorOutput::writeOut(const char* bytes, std::size_t count,
   return false;
 }
 
+bool LinuxHost::DescriptorOutput::startWrite(const char* bytes, std::size_t count) {
+  // A terminal or a pipe is written at once; so are the first buffers, and every buffer where
+  // a thread does not pay or Linux refuses one.
+  if (!regularFile) return false;
+  if (!writer_.running() && (++buffersWritten_ <= BuffersBeforeBackground ||
+                             !dos::backgroundTransfersPay() || !writer_.start()))
+    return false;
+  writer_.postWrite(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(bytes), count);
+  return true;
+}
+
+bool LinuxHost::DescriptorOutput::finishWrite(uint8_t& code) {
+  const ssize_t result = writer_.collect();
+  if (result == 0) return true;
+  code = dos::diskWriteErrorCode(static_cast<int>(-result));
+  return false;
+}
+
 void LinuxHost::prepareProcess() {
   interrupts = 0;
   handle(SIGINT, onInterrupt);
@@ -329,7 +347,11 @@ bool LinuxHost::flushScreen(uint8_t& code) {
 
 bool LinuxHost::finishScreen(uint8_t& code) {
   if (sound_ == Sound::InputDevice || sound_ == Sound::Console) toneOff();
-  if (!onTerminal_) return transcript_.finish(code);
+  if (!onTerminal_) {
+    const bool written = transcript_.finish(code);
+    output_.stopWriter();
+    return written;
+  }
   bool written = terminal_.finish(code);
   resetLength = 0;  // the terminal is as it was found
   restoreModes();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/io_worker.h"
 #include "platform/screen_output.h"
 #include "platform/terminal_renderer.h"
 #include "platform/transcript_renderer.h"
@@ -28,16 +29,28 @@ class LinuxHost : public Host {
   bool writeStandardOutput(std::string_view bytes) override;
   bool flushScreen(uint8_t& code) override;
   bool finishScreen(uint8_t& code) override;
+  bool settleScreen(uint8_t& code) override { return output_.settle(code); }
   bool anyMatch(std::string_view pattern) override;
   bool isDirectoryAtRoot(std::string_view name) override;
 
  private:
+  // Standard output. On a regular file, full buffers are written by a thread from the fifth on
+  // (512 KiB), where background transfers pay, as a disk channel's are.
   class DescriptorOutput : public ScreenOutput {
    public:
     bool regularFile = false;  // write errors are disk errors, not device errors
+    // The writer's thread ends (the run is over); it starts again should more follow.
+    void stopWriter() { writer_.stop(); }
 
    protected:
     bool writeOut(const char* bytes, std::size_t count, uint8_t& code) override;
+    bool startWrite(const char* bytes, std::size_t count) override;
+    bool finishWrite(uint8_t& code) override;
+
+   private:
+    static constexpr unsigned BuffersBeforeBackground = 4;
+    dos::IoWorker writer_;
+    unsigned buffersWritten_ = 0;  // full buffers written before the thread started
   };
   enum class Sound { Unknown, InputDevice, Console, Bell, None };
   void findSpeaker();

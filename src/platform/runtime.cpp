@@ -12,8 +12,12 @@ namespace runtime {
 namespace detail {
 volatile std::sig_atomic_t breakRequested = 0;
 int unsettledWrites = 0;
+bool screenWriting = false;
 void settleWrites() {
   dos::settleChannels();
+  if (uint8_t code = 0;
+      screenWriting && platform::hasHost() && !platform::host().settleScreen(code))
+    failIoCheck(code, CheckPlace::ConsoleWrite);
 }
 }  // namespace detail
 using detail::breakRequested;

@@ -49,6 +49,9 @@ enum class CheckPlace : uint32_t {
 namespace detail {
 extern volatile std::sig_atomic_t breakRequested;  // 0, or the signal that asks for the end
 extern int unsettledWrites;                        // background writes in flight (main thread)
+// A background write of the screen output is in flight. Console output need not wait for it
+// (it goes to the same stream, after it); everything else that settles does.
+extern bool screenWriting;
 void settleWrites();
 }  // namespace detail
 // A break or an end signal is pending: the quick test of buffered writes, which need not settle.
@@ -62,7 +65,7 @@ inline bool breakPending() {
 }
 // Waits for the background writes; a failed one ends the run through the I/O check.
 inline void settle() {
-  if (detail::unsettledWrites != 0) detail::settleWrites();
+  if (detail::unsettledWrites != 0 || detail::screenWriting) detail::settleWrites();
 }
 void requestBreak();
 void requestEnd(int signal);
