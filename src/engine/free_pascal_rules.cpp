@@ -105,6 +105,69 @@ constexpr std::array<bool, 256> EndsAnything = [] {
   }
 }
 
+// In code with nothing open after block[at], words looked up: on over the words and the bytes
+// that open nothing, 64 bytes at a time by their masks, each word written down at `found` as the
+// gather's steps write them. It stops before a byte that may open something ("$", "%", "&", "{",
+// the quote, or a "(" or "/" unless the next byte leaves it opening nothing) or that begins a
+// number: `at` is then the byte before it, and nothing is open after that byte for what it may
+// open. Or it reaches `last`, `at` then last. False, `at` its first byte, at a word that may go
+// on past `last` or is longer than 255 bytes.
+[[gnu::always_inline]] inline bool passWords(const uint8_t* block,
+                                             const block_bits::BlockBits& bits, std::size_t start,
+                                             std::size_t last, std::size_t& at,
+                                             EmphasisedSpan*& found) {
+  const reserved_hash::WordSet& reserved = reserved_words::wordSet(Dialect::FreePascal);
+  const uint64_t* wordBytes = bits.bits(block_bits::WordByte);
+  const uint64_t* codeStops = bits.bits(block_bits::FreePascalCode);
+  std::size_t from = at + 1;
+  while (from <= last) {
+    const std::size_t w = from / 64;
+    const std::size_t base = w * 64;
+    uint64_t range = ~uint64_t{0} << (from % 64);
+    if (last - base < 63) range &= ~uint64_t{0} >> (63 - (last - base));
+    const uint64_t word = wordBytes[w];
+    // The byte at `from` begins a word if it is a word byte, whatever lies before it, as it
+    // does for the steps; so does each run of word bytes after it.
+    const uint64_t fromBit = uint64_t{1} << (from % 64);
+    uint64_t starts = word & (~(word << 1) | fromBit) & range;
+    uint64_t stop = 0;
+    for (uint64_t marks = codeStops[w] & ~word & range; marks != 0; marks &= marks - 1) {
+      if (!opensNothing(block, base + static_cast<std::size_t>(std::countr_zero(marks)), last)) {
+        stop = marks & (~marks + 1);
+        break;
+      }
+    }
+    if (stop != 0) starts &= stop - 1;
+    const uint64_t nonWord = ~word, nextNonWord2 = ~wordBytes[w + 1] << 1;
+    std::size_t passed = base + 64;
+    for (; starts != 0; starts &= starts - 1) {
+      const unsigned bit = static_cast<unsigned>(std::countr_zero(starts));
+      const std::size_t first = base + bit;
+      if (detail::isDigit(block[first])) {
+        at = first - 1;
+        return true;
+      }
+      const std::size_t run = block_bits::wordRun(nonWord, nextNonWord2, bit);
+      const std::size_t end = run < 64 ? first + run : bits.firstNonWord(first);
+      const std::size_t length = end - first;
+      if (end > last || length > String255::capacity) {
+        at = first;
+        return false;
+      }
+      *found = {static_cast<uint16_t>(first - start), static_cast<uint16_t>(length)};
+      found += reserved.containsShort(block + first, length < 64 ? length : 64);
+      if (end > passed) passed = end;
+    }
+    if (stop != 0) {
+      at = base + static_cast<std::size_t>(std::countr_zero(stop)) - 1;
+      return true;
+    }
+    from = passed;
+  }
+  at = last;
+  return true;
+}
+
 // The latest byte in (at, before) that ends anything open, or at.
 inline std::size_t latestEnd(const uint8_t* block, std::size_t at, std::size_t before) {
   while (before > at + 1)
@@ -149,6 +212,12 @@ template <bool FindReserved>
       // Code with nothing open, the commonest state: the single bytes up to the next stop, and
       // each word that stop begins, until a stop that opens something.
       for (;;) {
+        // With the words looked up, whole stretches of words and bytes that open nothing go by
+        // their masks; the stop after them is taken below.
+        if (FindReserved && !passWords(block, bits, start, last, at, found)) {
+          state.mark = Mark::Word;
+          goto gathered;
+        }
         const std::size_t next = bits.first(block_bits::FreePascalCode, at + 1, last + 1);
         if (next > last) {
           at = last;
