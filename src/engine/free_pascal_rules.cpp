@@ -139,7 +139,7 @@ constexpr std::array<bool, 256> EndsAnything = [] {
     }
     if (stop != 0) starts &= stop - 1;
     const uint64_t nonWord = ~word, nextNonWord2 = ~wordBytes[w + 1] << 1;
-    std::size_t passed = base + 64;
+    std::size_t lastEnd = 0;  // the end of the latest word, the furthest
     for (; starts != 0; starts &= starts - 1) {
       const unsigned bit = static_cast<unsigned>(std::countr_zero(starts));
       const std::size_t first = base + bit;
@@ -147,22 +147,28 @@ constexpr std::array<bool, 256> EndsAnything = [] {
         at = first - 1;
         return true;
       }
-      const std::size_t run = block_bits::wordRun(nonWord, nextNonWord2, bit);
-      const std::size_t end = run < 64 ? first + run : bits.firstNonWord(first);
-      const std::size_t length = end - first;
-      if (end > last || length > String255::capacity) {
+      std::size_t length = block_bits::wordRun(nonWord, nextNonWord2, bit);
+      if (length >= 64) {
+        // A long word: its end from the masks beyond, and no longer than the gather takes.
+        length = bits.firstNonWord(first) - first;
+        if (length > String255::capacity) {
+          at = first;
+          return false;
+        }
+      }
+      lastEnd = first + length;
+      if (lastEnd > last) {
         at = first;
         return false;
       }
       *found = {static_cast<uint16_t>(first - start), static_cast<uint16_t>(length)};
       found += reserved.containsShort(block + first, length < 64 ? length : 64);
-      if (end > passed) passed = end;
     }
     if (stop != 0) {
       at = base + static_cast<std::size_t>(std::countr_zero(stop)) - 1;
       return true;
     }
-    from = passed;
+    from = lastEnd > base + 64 ? lastEnd : base + 64;
   }
   at = last;
   return true;
