@@ -118,8 +118,7 @@ int writeOut(TextChannel& channel) {
 // statement's failure as much as a failure of this buffer's own write would be.
 void writeFullBuffer(TextChannel& channel) {
   // Where a thread does not pay, or Linux refuses one, the channel is written without it.
-  if (!channel.writer.running() && (++channel.buffersWritten <= TransfersBeforeBackground ||
-                                    !backgroundTransfersPay() || !channel.writer.start())) {
+  if (!channel.writer.takesTransfer(channel.buffersWritten, TransfersBeforeBackground)) {
     if (int error = writeOut(channel))
       runtime::failIoCheck(writeFailureCode(channel, error), runtime::CheckPlace::ChannelWrite);
     return;

@@ -126,9 +126,7 @@ uint8_t* otherBuffer(ByteFile& file) {
 void readNextAhead(ByteFile& file) {
   // Busy for another open file, not worth it here, or refused by Linux: this one reads
   // without it.
-  if (readerFile != nullptr ||
-      (!reader.running() && (!backgroundTransfersPay() || !reader.start())))
-    return;
+  if (readerFile != nullptr || !reader.startWherePays()) return;
   reader.postRead(file.descriptor, otherBuffer(file), ByteFile::ReadAheadSize);
   readerFile = &file;
   file.ahead = ByteFile::Ahead::Posted;

@@ -24,19 +24,6 @@ constexpr int SpinsBeforeSleep = 4000;
 // it a wake-up call each time.
 constexpr long IdleSpinNanoseconds = 100'000;
 
-// The owner and both threads have a processor each, and one is left over. Only then do the
-// threads pay (the program starts them nowhere else), and only then may they look for work
-// instead of sleeping: on fewer, a looking thread takes the processor the owner needs (a
-// listing on two took twice as long). A worker started on fewer, as its tests do, sleeps at
-// once.
-bool processorsToSpare() {
-  static const bool spare = [] {
-    cpu_set_t usable;
-    return sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) >= 4;
-  }();
-  return spare;
-}
-
 inline void pause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -83,8 +70,25 @@ bool tookFileSizeSignal() {
 
 }  // namespace
 
+// The owner and both threads have a processor each, and one is left over. Only then do the
+// threads pay (the program starts them nowhere else), and only then may they look for work
+// instead of sleeping: on fewer, a looking thread takes the processor the owner needs (a
+// listing on two took twice as long). A worker started on fewer, as its tests do, sleeps at
+// once.
 bool backgroundTransfersPay() {
-  return processorsToSpare();
+  static const bool spare = [] {
+    cpu_set_t usable;
+    return sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) >= 4;
+  }();
+  return spare;
+}
+
+bool IoWorker::startWherePays() {
+  return running_ || (backgroundTransfersPay() && start());
+}
+
+bool IoWorker::takesTransfer(unsigned& madeWithout, unsigned before) {
+  return running_ || (++madeWithout > before && startWherePays());
 }
 
 bool IoWorker::start() {
@@ -154,7 +158,7 @@ ssize_t IoWorker::collect() {
                       : readOnce(descriptor_, bytes_, count_);
     }
   }
-  const int spins = processorsToSpare() ? SpinsBeforeSleep : 0;
+  const int spins = backgroundTransfersPay() ? SpinsBeforeSleep : 0;
   for (int spin = 0; spin < spins; ++spin) {
     if (state_.load(std::memory_order_acquire) == Done) break;
     pause();
@@ -181,7 +185,7 @@ void* IoWorker::threadMain(void* self) {
 }
 
 bool IoWorker::nextTransferSoon() {
-  if (!processorsToSpare()) return false;
+  if (!backgroundTransfersPay()) return false;
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {

@@ -36,6 +36,12 @@ class IoWorker {
   // Starts the thread unless it runs; false when Linux refused one (the owner then works
   // without it).
   bool start();
+  // The same where background transfers pay; false elsewhere too.
+  bool startWherePays();
+  // Whether the owner hands this transfer to the thread: once it has made more than `before`
+  // itself (counted in `madeWithout`, this one included) the thread is started where that pays.
+  // False while the owner is to make the transfer itself.
+  bool takesTransfer(unsigned& madeWithout, unsigned before);
   // Waits for the transfer in flight (its outcome is lost: collect first to keep it), then ends
   // and joins the thread.
   void stop();

@@ -207,9 +207,7 @@ bool LinuxHost::DescriptorOutput::writeOut(const char* bytes, std::size_t count,
 bool LinuxHost::DescriptorOutput::startWrite(const char* bytes, std::size_t count) {
   // A terminal or a pipe is written at once; so are the first buffers, and every buffer where
   // a thread does not pay or Linux refuses one.
-  if (!regularFile) return false;
-  if (!writer_.running() && (++buffersWritten_ <= BuffersBeforeBackground ||
-                             !dos::backgroundTransfersPay() || !writer_.start()))
+  if (!regularFile || !writer_.takesTransfer(buffersWritten_, BuffersBeforeBackground))
     return false;
   writer_.postWrite(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(bytes), count);
   return true;
