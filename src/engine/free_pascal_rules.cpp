@@ -249,20 +249,16 @@ template <bool FindReserved>
           detail::stepInline(state, block[next]);
           break;
         }
+        // A word: met here only when words are not looked up (passWords takes them otherwise).
         const std::size_t w = next / 64;
         const std::size_t run = block_bits::wordRun(~wordBytes[w], ~wordBytes[w + 1] << 1,
                                                     static_cast<unsigned>(next % 64));
         const std::size_t end = run < 64 ? next + run : bits.firstNonWord(next);
-        const std::size_t length = end - next;
-        if (end > last || length > String255::capacity) {
+        if (end > last || end - next > String255::capacity) {
           // A word that may go on in the next block, or a long one, is the scanner's own.
           state.mark = Mark::Word;
           at = next;
           goto gathered;
-        }
-        if (FindReserved) {
-          *found = {static_cast<uint16_t>(next - start), static_cast<uint16_t>(length)};
-          found += reserved.containsShort(block + next, length < 64 ? length : 64);
         }
         at = end;
         if (codeStops[end / 64] >> (end % 64) & 1) {
