@@ -15,10 +15,11 @@
 
 namespace dos {
 
-// A file is read, and a disk channel written, by the main thread's own calls for its first 8
-// transfers of 64 KiB (512 KiB): a thread pays only for a long stream, and a stream of a
-// megabyte already holds the memory that the longest does.
-constexpr unsigned TransfersBeforeBackground = 8;
+// A stream's first 512 KiB are read or written by the main thread's own calls: a thread pays
+// only for a long stream, and a stream of a megabyte already holds the memory that the longest
+// does. For the files' and disk channels' transfers of 64 KiB, their first 8.
+constexpr std::size_t BytesBeforeBackground = 512 * 1024;
+constexpr unsigned TransfersBeforeBackground = BytesBeforeBackground / (64 * 1024);
 
 // Whether background transfers pay here: only with a processor to spare for the owner and each
 // of its threads. With fewer, the switches between the threads at every transfer cost what the

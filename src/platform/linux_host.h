@@ -34,8 +34,8 @@ class LinuxHost : public Host {
   bool isDirectoryAtRoot(std::string_view name) override;
 
  private:
-  // Standard output. On a regular file, full buffers are written by a thread from the fifth on
-  // (512 KiB), where background transfers pay, as a disk channel's are.
+  // Standard output. On a regular file, full buffers past the first 512 KiB are written by a
+  // thread where background transfers pay, as a disk channel's are.
   class DescriptorOutput : public ScreenOutput {
    public:
     bool regularFile = false;  // write errors are disk errors, not device errors
@@ -48,7 +48,7 @@ class LinuxHost : public Host {
     bool finishWrite(uint8_t& code) override;
 
    private:
-    static constexpr unsigned BuffersBeforeBackground = 4;
+    static constexpr unsigned BuffersBeforeBackground = dos::BytesBeforeBackground / Capacity;
     dos::IoWorker writer_;
     unsigned buffersWritten_ = 0;  // full buffers written before the thread started
   };
