@@ -28,7 +28,7 @@ ByteFile* openFiles = nullptr;
 // one file at a time. Never destroyed, so that a byte file let go at the process's end still
 // finds it; the run's end has stopped its thread by then.
 alignas(IoWorker) unsigned char readerStorage[sizeof(IoWorker)];
-IoWorker& reader = *new (readerStorage) IoWorker;
+IoWorker& reader = *new (readerStorage) IoWorker(ReaderProcessors);
 ByteFile* readerFile = nullptr;  // whose read the reader makes
 
 ssize_t collectAhead(ByteFile& file) {

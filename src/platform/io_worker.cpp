@@ -70,21 +70,21 @@ bool tookFileSizeSignal() {
 
 }  // namespace
 
-// The owner and both threads have a processor each, and one is left over. Only then do the
-// threads pay (the program starts them nowhere else), and only then may they look for work
-// instead of sleeping: on fewer, a looking thread takes the processor the owner needs (a
-// listing on two took twice as long). A worker started on fewer, as its tests do, sleeps at
-// once.
-bool backgroundTransfersPay() {
-  static const bool spare = [] {
-    cpu_set_t usable;
-    return sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) >= 4;
+// Only where a thread pays does the program start it, and only there may it look for work
+// instead of sleeping: on fewer processors, a looking thread takes the one the owner needs (two
+// threads on two processors made a listing take twice as long). A worker started on fewer, as
+// its tests may start one, sleeps at once.
+bool backgroundTransfersPay(unsigned processors) {
+  static const unsigned usable = [] {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                       : 1u;
   }();
-  return spare;
+  return usable >= processors;
 }
 
 bool IoWorker::startWherePays() {
-  return running_ || (backgroundTransfersPay() && start());
+  return running_ || (pays() && start());
 }
 
 bool IoWorker::takesTransfer(unsigned& madeWithout, unsigned before) {
@@ -158,7 +158,7 @@ ssize_t IoWorker::collect() {
                       : readOnce(descriptor_, bytes_, count_);
     }
   }
-  const int spins = backgroundTransfersPay() ? SpinsBeforeSleep : 0;
+  const int spins = pays() ? SpinsBeforeSleep : 0;
   for (int spin = 0; spin < spins; ++spin) {
     if (state_.load(std::memory_order_acquire) == Done) break;
     pause();
@@ -185,7 +185,7 @@ void* IoWorker::threadMain(void* self) {
 }
 
 bool IoWorker::nextTransferSoon() {
-  if (!backgroundTransfersPay()) return false;
+  if (!pays()) return false;
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {

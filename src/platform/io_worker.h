@@ -21,15 +21,24 @@ namespace dos {
 constexpr std::size_t BytesBeforeBackground = 512 * 1024;
 constexpr unsigned TransfersBeforeBackground = BytesBeforeBackground / (64 * 1024);
 
-// Whether background transfers pay here: only with a processor to spare for the owner and each
-// of its threads. With fewer, the switches between the threads at every transfer cost what the
-// overlap gains (on two processors a listing took as long, on one a third longer), and the
-// owner makes its transfers itself.
-bool backgroundTransfersPay();
+// How many processors the process must be allowed to run on (its affinity mask) for a worker's
+// thread to pay: one for the owner and one for each thread that may run beside it. A writer
+// needs one of its own beside the owner's: on two, the listings took 9 to 20 % less time with
+// it. The reader runs beside a writer, so it needs a third: on three, the listings with both
+// took 9 to 18 % less time than with the writer alone, and on two as long as without either.
+// With fewer, the owner makes the worker's transfers itself: on one processor a thread made a
+// listing take a third longer.
+constexpr unsigned WriterProcessors = 2;
+constexpr unsigned ReaderProcessors = 3;
+
+// Whether the process may run on at least that many processors.
+bool backgroundTransfersPay(unsigned processors);
 
 class IoWorker {
  public:
-  IoWorker() = default;
+  // A worker whose thread pays where the process has `processors` (WriterProcessors or
+  // ReaderProcessors).
+  explicit IoWorker(unsigned processors = WriterProcessors) : processors_(processors) {}
   IoWorker(const IoWorker&) = delete;
   IoWorker& operator=(const IoWorker&) = delete;
   ~IoWorker() { stop(); }
@@ -47,6 +56,8 @@ class IoWorker {
   // and joins the thread.
   void stop();
   bool running() const { return running_; }
+  // Whether this worker's thread pays here.
+  bool pays() const { return backgroundTransfersPay(processors_); }
 
   // One read() of up to `count` bytes, or a write of all `count` bytes (short writes and
   // interrupted calls retried). Only while running and nothing is posted.
@@ -69,6 +80,7 @@ class IoWorker {
   bool nextTransferSoon();
   void post(bool isWrite, int descriptor, uint8_t* bytes, std::size_t count);
 
+  const unsigned processors_;
   pthread_t thread_{};
   bool running_ = false;
   bool posted_ = false;
