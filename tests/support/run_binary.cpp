@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,15 @@ int startOnTerminal(const std::string& program, const std::vector<std::string>& 
   return pid;
 }
 
+std::vector<int> usableProcessors() {
+  std::vector<int> processors;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return processors;
+  for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+    if (CPU_ISSET(processor, &set)) processors.push_back(processor);
+  return processors;
+}
+
 ProcessResult runQuorlix(const std::vector<std::string>& arguments, const ProcessOptions& options) {
   return runProgram(QUORLIX_BINARY, arguments, options);
 }
@@ -94,6 +104,12 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
     signal(SIGPIPE, SIG_DFL);
     unsetenv("QUORLIX_DIALECT");
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    if (!options.processors.empty()) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int processor : options.processors) CPU_SET(processor, &set);
+      if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(126);
+    }
     execProgram(program, arguments);
   }
   close(outPipe[1]);

@@ -20,7 +20,12 @@ struct ProcessOptions {
   std::string standardOutputPath;  // when set, standard output goes to this file instead
   // Set in the child's environment; QUORLIX_DIALECT is unset there unless given here.
   std::vector<std::pair<std::string, std::string>> environment;
+  // When set, the only processors the child may run on.
+  std::vector<int> processors;
 };
+
+// The processors this process may run on, in order.
+std::vector<int> usableProcessors();
 
 // In a forked child: replaces it with `program`, given `arguments` after its own name; ends the
 // child with 127 when the program cannot be started.
