@@ -1,12 +1,13 @@
 #include "platform/io_worker.h"
 
-#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
+
+#include "platform/descriptor_writes.h"
 
 namespace dos {
 
@@ -39,21 +40,7 @@ ssize_t readOnce(int descriptor, uint8_t* into, std::size_t count) {
 }
 
 ssize_t writeAllBytes(int descriptor, const uint8_t* from, std::size_t count) {
-  std::size_t written = 0;
-  while (written < count) {
-    ssize_t n = write(descriptor, from + written, count - written);
-    if (n > 0) {
-      written += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      return -EIO;
-    } else if (errno == EAGAIN) {
-      pollfd ready{descriptor, POLLOUT, 0};
-      poll(&ready, 1, -1);
-    } else if (errno != EINTR) {
-      return -errno;
-    }
-  }
-  return 0;
+  return -static_cast<ssize_t>(linux_io::writeEveryByte(descriptor, from, count));
 }
 
 // Whether the failed write raised SIGXFSZ (a file grown past its size limit) at this thread,

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <linux/input.h>
 #include <linux/kd.h>
-#include <poll.h>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -18,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/descriptor_writes.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_params.h"
 #include "platform/dos_paths.h"
@@ -50,30 +50,9 @@ void restoreModes() {
   if (modesChanged) tcsetattr(STDOUT_FILENO, TCSANOW, &foundModes);
 }
 
-// Writes every byte. A standard output left non-blocking by another program is waited for.
-// Only write and poll are called: the signal handlers use it too.
-bool writeAll(int descriptor, const char* bytes, std::size_t count, int& error) {
-  while (count > 0) {
-    ssize_t n = write(descriptor, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd ready{descriptor, POLLOUT, 0};
-        if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
-      }
-      error = errno;
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // From a signal handler: what cannot be written is given up.
 void writeRaw(const char* bytes, std::size_t count) {
-  int ignored = 0;
-  writeAll(STDOUT_FILENO, bytes, count, ignored);
+  linux_io::writeEveryByte(STDOUT_FILENO, bytes, count);
 }
 
 // The terminal's modes as found, but Ctrl-C not echoed by the terminal.
@@ -198,8 +177,8 @@ void sendTone(int descriptor, int hertz) {
 LinuxHost::LinuxHost() : terminal_(output_), transcript_(output_) {}
 
 bool LinuxHost::DescriptorOutput::writeOut(const char* bytes, std::size_t count, uint8_t& code) {
-  int error = 0;
-  if (writeAll(STDOUT_FILENO, bytes, count, error)) return true;
+  const int error = linux_io::writeEveryByte(STDOUT_FILENO, bytes, count);
+  if (error == 0) return true;
   code = regularFile ? dos::diskWriteErrorCode(error) : dos::deviceWriteErrorCode(error);
   return false;
 }
@@ -335,8 +314,7 @@ void LinuxHost::setCursorShape(uint8_t top, uint8_t bottom) {
 }
 
 bool LinuxHost::writeStandardOutput(std::string_view bytes) {
-  int error = 0;
-  return writeAll(STDOUT_FILENO, bytes.data(), bytes.size(), error);
+  return linux_io::writeEveryByte(STDOUT_FILENO, bytes.data(), bytes.size()) == 0;
 }
 
 bool LinuxHost::flushScreen(uint8_t& code) {
