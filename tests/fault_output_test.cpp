@@ -33,12 +33,12 @@ const std::string SmallSource = "begin x end\r\n";
 const std::string SmallListing = EpsonOpen + EpsonOff + EpsonOn + "begin" + EpsonOff + " x " +
                                  EpsonOn + "end" + EpsonOff + "\r\n";
 
-// The run in `directory` with a file may grow no further than `limit` bytes (SIGXFSZ ignored, so
-// that the write fails instead of ending the process).
+// The run in `directory` with a file may grow no further than `limit` bytes; SIGXFSZ is left
+// as a shell leaves it, to end the process.
 fault_testing::ChildResult runWithFileSizeLimit(const std::vector<std::string>& arguments,
                                                 const std::string& directory, rlim_t limit) {
   return runChild(arguments, {.directory = directory, .prepare = [limit] {
-                                ::signal(SIGXFSZ, SIG_IGN);
+                                ::signal(SIGXFSZ, SIG_DFL);
                                 rlimit size{limit, limit};
                                 setrlimit(RLIMIT_FSIZE, &size);
                               }});
@@ -137,9 +137,9 @@ std::string plainText(std::size_t size) {
 }
 
 // A display listing to a file that cannot grow past a limit: the file holds the transcript's
-// first bytes up to it, and the run ends by SIGXFSZ, or with 101 where that signal is ignored,
-// whether the failing write is one of the first buffers (written by the main thread) or a later
-// one (written by a thread where processors are spare).
+// first bytes up to it, and the run ends with 101 whether SIGXFSZ was ignored or left to end the
+// process when it started, and whether the failing write is one of the first buffers (written
+// by the main thread) or a later one (written by a thread where processors are spare).
 TEST(OutputFaults, ATranscriptFileThatCannotGrowKeepsEveryByteThatFit) {
   TempDir dir;
   dir.write("a.pas", manyLines(150000));
@@ -158,11 +158,11 @@ TEST(OutputFaults, ATranscriptFileThatCannotGrowKeepsEveryByteThatFit) {
     for (bool ignored : {true, false}) {
       SCOPED_TRACE(std::to_string(limit) + (ignored ? ", SIGXFSZ ignored" : ""));
       auto run = runTo([limit, ignored] {
-        if (ignored) ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, ignored ? SIG_IGN : SIG_DFL);
         rlimit size{limit, limit};
         setrlimit(RLIMIT_FSIZE, &size);
       });
-      EXPECT_EQ(run.status, ignored ? 101 : 128 + SIGXFSZ);
+      EXPECT_EQ(run.status, 101);
       EXPECT_TRUE(readFile(path) == whole.substr(0, limit));
     }
   }

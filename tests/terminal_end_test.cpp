@@ -149,12 +149,17 @@ TEST(TerminalEnd, EveryWayOfEndingLeavesTheTerminalAsItWasFound) {
     int status;
   };
   const Ending endings[] = {
-      {"a normal end", "quorlix small; echo status=$?", 0, nullptr, 0},
-      {"a fatal error", "quorlix nosuch; echo status=$?", 0, nullptr, 1},
-      {"Ctrl-C", "quorlix big; echo status=$?", 0, "C-c", 255},
-      {"SIGTERM", "quorlix big; echo status=$?", SIGTERM, nullptr, 128 + SIGTERM},
-      {"SIGHUP", "quorlix big; echo status=$?", SIGHUP, nullptr, 128 + SIGHUP},
-      {"SIGQUIT", "quorlix big; echo status=$?", SIGQUIT, nullptr, 128 + SIGQUIT},
+      {"a normal end", "./quorlix small; echo status=$?", 0, nullptr, 0},
+      {"a fatal error", "./quorlix nosuch; echo status=$?", 0, nullptr, 1},
+      {"Ctrl-C", "./quorlix big; echo status=$?", 0, "C-c", 255},
+      {"SIGTERM", "./quorlix big; echo status=$?", SIGTERM, nullptr, 128 + SIGTERM},
+      {"SIGHUP", "./quorlix big; echo status=$?", SIGHUP, nullptr, 128 + SIGHUP},
+      {"SIGQUIT", "./quorlix big; echo status=$?", SIGQUIT, nullptr, 128 + SIGQUIT},
+      {"SIGUSR1", "./quorlix big; echo status=$?", SIGUSR1, nullptr, 128 + SIGUSR1},
+      {"SIGALRM", "./quorlix big; echo status=$?", SIGALRM, nullptr, 128 + SIGALRM},
+      // The progress line is bold when the printer file's write fails.
+      {"a file-size limit", "(ulimit -f 8; ./quorlix big big.lst /O=EPSON); echo status=$?", 0,
+       nullptr, 101},
   };
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.name);
@@ -163,7 +168,7 @@ TEST(TerminalEnd, EveryWayOfEndingLeavesTheTerminalAsItWasFound) {
     dir.write("big.pas", bigSource(100000));
     linkProgramInto(dir);
     Shell shell(dir);
-    shell.type(std::string("./") + ending.command);
+    shell.type(ending.command);
     if (ending.signal || ending.key) {
       ASSERT_TRUE(shell.waitFor("Count := Count"));
       if (ending.key) shell.keys(ending.key);
@@ -215,7 +220,7 @@ TEST(TerminalEnd, ASignalDuringAPrinterListingLeavesTheWholeBufferedTailInTheFil
       testing_support::runQuorlix({dir.join("big"), dir.join("whole.prn"), "/O=EPSON"});
   ASSERT_EQ(whole.status, 0);
   const std::string full = testing_support::readFile(dir.join("whole.prn"));
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
     SCOPED_TRACE(signal);
     std::string output = dir.join("cut.prn");
     // On a busy machine the run may end before the signal comes: then it is tried again.
@@ -228,7 +233,7 @@ TEST(TerminalEnd, ASignalDuringAPrinterListingLeavesTheWholeBufferedTailInTheFil
         dup2(null, 0);
         dup2(null, 1);
         // A test run in the background of a shell may have them ignored, and so the program.
-        for (int each : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(each, SIG_DFL);
+        for (int each : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) std::signal(each, SIG_DFL);
         testing_support::execProgram(QUORLIX_BINARY, {dir.join("big"), output, "/O=EPSON"});
       }
       // Once the first buffer is in the file the listing is well under way.

@@ -43,18 +43,6 @@ ssize_t writeAllBytes(int descriptor, const uint8_t* from, std::size_t count) {
   return -static_cast<ssize_t>(linux_io::writeEveryByte(descriptor, from, count));
 }
 
-// Whether the failed write raised SIGXFSZ (a file grown past its size limit) at this thread,
-// where it is blocked; it is taken off, to be raised again where the main thread stands.
-bool tookFileSizeSignal() {
-  sigset_t pending;
-  if (sigpending(&pending) != 0 || sigismember(&pending, SIGXFSZ) != 1) return false;
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGXFSZ);
-  timespec now{0, 0};
-  return sigtimedwait(&only, nullptr, &now) == SIGXFSZ;
-}
-
 }  // namespace
 
 // Only where a thread pays does the program start it, and only there may it look for work
@@ -156,13 +144,6 @@ ssize_t IoWorker::collect() {
   collecting_ = false;
   state_.store(Idle, std::memory_order_relaxed);
   posted_ = false;
-  // The signal the write would have raised in a program without this thread, raised now: the
-  // moment the main thread learns the write's outcome stands for the moment of the write.
-  if (raisedFileSizeSignal_) {
-    raisedFileSizeSignal_ = false;
-    lock.unlock();
-    raise(SIGXFSZ);
-  }
   return result_;
 }
 
@@ -212,10 +193,8 @@ void IoWorker::serve() {
     lock.unlock();
     ssize_t result =
         isWrite ? writeAllBytes(descriptor, bytes, count) : readOnce(descriptor, bytes, count);
-    const bool raised = result < 0 && isWrite && tookFileSizeSignal();
     lock.lock();
     result_ = result;
-    raisedFileSizeSignal_ = raised;
     state_.store(Done, std::memory_order_release);
     if (collecting_) wake_.notify_all();
   }

@@ -69,8 +69,7 @@ class IoWorker {
   bool taken() const;
   // The posted transfer's outcome: a read's byte count (0 at the end), a write's 0, or the
   // negated Linux error. A transfer the thread has not taken up yet is made here, on the
-  // owner's thread; otherwise this waits for the thread. A write that raised SIGXFSZ at the
-  // thread raises it here again.
+  // owner's thread; otherwise this waits for the thread.
   ssize_t collect();
 
  private:
@@ -94,7 +93,6 @@ class IoWorker {
   uint8_t* bytes_ = nullptr;
   std::size_t count_ = 0;
   ssize_t result_ = 0;
-  bool raisedFileSizeSignal_ = false;
 };
 
 }  // namespace dos

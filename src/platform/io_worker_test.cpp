@@ -81,23 +81,15 @@ TEST(IoWorker, MakesItsTransfersInTheOrderTheyAreHandedOver) {
   close(fd);
 }
 
-// A write past the file-size limit raises SIGXFSZ at the writing thread; the worker hands it to
-// the thread that collects the outcome, so the process ends by it as it would without a worker,
-// and an ignored signal leaves just the error. Collected at once, the write may be the owner's
-// own, which raises the signal there.
-TEST(IoWorker, PassesTheFileSizeSignalOfAFailedWriteToItsOwner) {
+// A write past the file-size limit, with SIGXFSZ ignored as the program ignores it, fails with
+// EFBIG after the bytes that fit, whether the thread made it or the owner did when it collected.
+TEST(IoWorker, AWritePastTheFileSizeLimitFailsAfterTheBytesThatFit) {
   TempDir dir;
   const std::string path = dir.join("limited");
-  struct Case {
-    bool ignored, byThread;
-  };
-  for (const Case c :
-       {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
-    const bool ignored = c.ignored, byThread = c.byThread;
-    SCOPED_TRACE(std::string(ignored ? "ignored" : "default") +
-                 (byThread ? ", by the thread" : ", collected at once"));
+  for (const bool byThread : {true, false}) {
+    SCOPED_TRACE(byThread ? "by the thread" : "collected at once");
     int status = runInChild([&] {
-      if (ignored) signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, SIG_IGN);
       rlimit size{100, 100};
       if (setrlimit(RLIMIT_FSIZE, &size) != 0) return 200;
       int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -109,7 +101,7 @@ TEST(IoWorker, PassesTheFileSizeSignalOfAFailedWriteToItsOwner) {
       if (byThread && !takenUp(worker)) return 204;
       return worker.collect() == -EFBIG ? 0 : 203;
     });
-    EXPECT_EQ(status, ignored ? 0 : 128 + SIGXFSZ);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(path), std::string(100, 'x'));
   }
 }

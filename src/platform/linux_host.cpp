@@ -86,7 +86,10 @@ void onInterrupt(int) {
   runtime::requestBreak();
 }
 
-// SIGTERM, SIGHUP, SIGQUIT: the run ends as after Ctrl-C, then the process by the signal.
+// The signals that, left at their default, would kill the process with the terminal as the run
+// left it: the run ends as after Ctrl-C, without "^C", then the process by the signal.
+constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+
 void onEndSignal(int signal) {
   if (secondSignal()) {
     std::signal(signal, SIG_DFL);
@@ -126,7 +129,9 @@ void handle(int signal, void (*handler)(int)) {
   if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&action.sa_mask, other);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTSTP);
+  for (int other : EndSignals) sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_RESTART;
   sigaction(signal, &action, nullptr);
 }
@@ -202,8 +207,11 @@ bool LinuxHost::DescriptorOutput::finishWrite(uint8_t& code) {
 void LinuxHost::prepareProcess() {
   interrupts = 0;
   handle(SIGINT, onInterrupt);
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) handle(signal, onEndSignal);
+  for (int signal : EndSignals) handle(signal, onEndSignal);
   std::signal(SIGPIPE, SIG_IGN);
+  // A write past the file-size limit fails with EFBIG and ends the run with 101, as a full disk
+  // does (the report shown, the terminal reset), instead of the signal killing the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   // A closed standard output must fail every console write, not receive a file that the run
   // opens later: the descriptor is held by /dev/null opened for reading only.
   if (fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {

@@ -17,8 +17,9 @@ class LinuxHost : public Host {
  public:
   LinuxHost();
 
-  // Ctrl-C, SIGTERM, SIGHUP and SIGQUIT only note that the run is to end; a closed pipe gives
-  // EPIPE instead of a signal; a closed standard output stays closed to every other open.
+  // Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM only note that the run is to
+  // end; a closed pipe gives EPIPE and a file grown past its size limit EFBIG instead of a
+  // signal; a closed standard output stays closed to every other open.
   void prepareProcess() override;
   console::Setup consoleSetup() override;
   console::Renderer* renderer() override { return renderer_; }

@@ -37,8 +37,9 @@ enum class CheckPlace : uint32_t {
 
 // Ctrl-C: the signal handler only notes it. At the next console output the console shows "^C"
 // and a line end and the run ends with 255; a file operation that notices it ends the run too.
-// SIGTERM, SIGHUP and SIGQUIT end the run at the same places, without "^C": disk channels are
-// written out and the screen finished, then the process ends by that signal.
+// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM end the run at the same places,
+// without "^C": disk channels are written out and the screen finished, then the process ends by
+// that signal.
 //
 // Settling: a full disk buffer is written in the background while the listing goes on (see
 // dos_channels.h), and whether that write failed is learnt later. The run must look exactly as
