@@ -1,11 +1,19 @@
 // quorlix-render on bad input and faults: a clear message naming the file, status 1 and no
 // partial PDF; a cut or foreign stream rendered with one line on standard error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_binary.h"
@@ -129,4 +137,151 @@ TEST(RenderErrors, CommandLine) {
   EXPECT_EQ(bad.errors,
             "quorlix-render: unknown printer 'laser' (epson or 3812)\n"
             "Try 'quorlix-render --help' for more information.\n");
+}
+
+namespace {
+
+bool isKind(const std::string& path, mode_t kind) {
+  struct stat found {};
+  return lstat(path.c_str(), &found) == 0 && (found.st_mode & S_IFMT) == kind;
+}
+
+// An Epson stream long enough to take a good part of a second to render.
+std::string longStream() {
+  std::string line =
+      "\x1bG"
+      "begin"
+      "\x1bH"
+      " Count := Count + 1; { a comment of some length }\r\n";
+  std::string stream = "\x1b@";
+  while (stream.size() < 6'000'000) stream += line;
+  return stream;
+}
+
+// Starts quorlix-render in `dir` with `arguments`; `prepare` runs in the child before it.
+pid_t startRender(const TempDir& dir, const std::vector<std::string>& arguments,
+                  void (*prepare)() = nullptr) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    for (int each : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) std::signal(each, SIG_DFL);
+    if (prepare) prepare();
+    testing_support::execProgram(QUORLIX_RENDER_BINARY, arguments);
+  }
+  return pid;
+}
+
+}  // namespace
+
+// A PDF for a FIFO, a link or an existing file goes where the name leads: the FIFO's reader
+// gets it, a link still points at the file that now holds it, an existing file keeps its
+// permissions, and a name near the longest allowed is written too.
+TEST(RenderErrors, TheOutputIsWrittenWhereItsNameLeads) {
+  TempDir dir;
+  dir.write("in.prn", "\x1b@text\r\n");
+  {
+    SCOPED_TRACE("a FIFO");
+    const std::string fifo = dir.join("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opened first, so that the run's open finds a reader; read until the writer closes, or
+    // until the run has ended without ever opening it.
+    const int end = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(end, 0);
+    std::string received;
+    std::atomic<bool> ran{false};
+    std::thread reader([&] {
+      char buffer[65536];
+      for (;;) {
+        pollfd ready{end, POLLIN, 0};
+        const int events = poll(&ready, 1, 100);
+        if (events > 0) {
+          const ssize_t got = read(end, buffer, sizeof buffer);
+          if (got > 0) {
+            received.append(buffer, static_cast<std::size_t>(got));
+            continue;
+          }
+          if (got == 0 && !received.empty()) break;
+        }
+        if (events == 0 && ran) break;
+      }
+    });
+    ProcessResult r = render(dir, {"in.prn", "pipe"});
+    ran = true;
+    reader.join();
+    close(end);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(isPdf(received));
+    EXPECT_TRUE(isKind(fifo, S_IFIFO));
+  }
+  {
+    SCOPED_TRACE("a link to an existing file, and one to none yet");
+    dir.write("old.pdf", "old");
+    ASSERT_EQ(symlink("old.pdf", dir.join("link.pdf").c_str()), 0);
+    ASSERT_EQ(symlink("new.pdf", dir.join("dangling.pdf").c_str()), 0);
+    for (const char* link : {"link.pdf", "dangling.pdf"}) {
+      ProcessResult r = render(dir, {"in.prn", link});
+      EXPECT_EQ(r.status, 0) << r.errors;
+      EXPECT_TRUE(isKind(dir.join(link), S_IFLNK)) << link;
+    }
+    EXPECT_TRUE(isPdf(readFile(dir.join("old.pdf"))));
+    EXPECT_TRUE(isPdf(readFile(dir.join("new.pdf"))));
+  }
+  {
+    SCOPED_TRACE("an existing file's permissions");
+    dir.write("private.pdf", "old");
+    ASSERT_EQ(chmod(dir.join("private.pdf").c_str(), 0600), 0);
+    ProcessResult r = render(dir, {"in.prn", "private.pdf"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    struct stat found {};
+    ASSERT_EQ(stat(dir.join("private.pdf").c_str(), &found), 0);
+    EXPECT_EQ(found.st_mode & 07777, 0600u);
+    EXPECT_TRUE(isPdf(readFile(dir.join("private.pdf"))));
+  }
+  {
+    SCOPED_TRACE("a name of 251 bytes");
+    const std::string name = std::string(247, 'p') + ".pdf";
+    ProcessResult r = render(dir, {"in.prn", name});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(isPdf(readFile(dir.join(name))));
+  }
+}
+
+// A run ended by a signal, or by a file-size limit, leaves no temporary file behind; the limit
+// is reported as a failed write.
+TEST(RenderErrors, AnInterruptedOrLimitedRunLeavesNothingBehind) {
+  TempDir dir;
+  dir.write("in.prn", longStream());
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    pid_t pid = startRender(dir, {"in.prn", "out.pdf"});
+    // Once its temporary file is there, the run is under way.
+    bool started = false;
+    for (int i = 0; i < 5000 && !started; ++i) {
+      for (const std::string& name : namesIn(dir)) started |= name.rfind(".out.pdf.", 0) == 0;
+      if (!started) usleep(1000);
+    }
+    kill(pid, signal);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(WIFSIGNALED(raw)) << "the run ended before the signal, with " << WEXITSTATUS(raw);
+    EXPECT_EQ(WTERMSIG(raw), signal);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"in.prn"});
+  }
+  {
+    SCOPED_TRACE("a file-size limit");
+    pid_t pid = startRender(dir, {"in.prn", "out.pdf"}, [] {
+      rlimit size{100'000, 100'000};
+      setrlimit(RLIMIT_FSIZE, &size);
+    });
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"in.prn"});
+  }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "render/output_file.h"
 #include "render/pdf_writer.h"
 #include "render/render_options.h"
 #include "render/render_run.h"
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     case render::CommandLineOutcome::Run:
       break;
   }
+  render::prepareSignals();
   return render::renderListing(options, render::defaultFontFiles());
 }

@@ -11,6 +11,7 @@
 
 #include "render/carriage.h"
 #include "render/epson_printer.h"
+#include "render/output_file.h"
 #include "render/pageprinter.h"
 #include "render/stream_parser.h"
 
@@ -40,58 +41,6 @@ ssize_t readFull(int fd, uint8_t* buffer, std::size_t size) {
   }
   return static_cast<ssize_t>(have);
 }
-
-// The PDF is written under a temporary name in the output's directory and renamed over it at the
-// end, so that no partial PDF is ever left under the final name.
-class OutputFile {
- public:
-  explicit OutputFile(const std::string& name) : name_(name) {}
-  ~OutputFile() {
-    if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
-    if (!temp_.empty()) unlink(temp_.c_str());
-  }
-
-  bool open() {
-    if (name_ == "-") {
-      fd_ = STDOUT_FILENO;
-      return true;
-    }
-    std::size_t slash = name_.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? name_ : name_.substr(slash + 1);
-    std::string pattern = dir + "." + base + ".XXXXXX";
-    std::unique_ptr<char[]> path(new char[pattern.size() + 1]);
-    std::memcpy(path.get(), pattern.c_str(), pattern.size() + 1);
-    fd_ = mkstemp(path.get());
-    if (fd_ < 0) return false;
-    temp_ = path.get();
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
-    return true;
-  }
-
-  int fd() const { return fd_; }
-
-  // True when the PDF is in place under its name.
-  bool commit() {
-    if (name_ == "-") return true;
-    if (fsync(fd_) != 0 && errno != EINVAL) return false;
-    if (::close(fd_) != 0) {
-      fd_ = -1;
-      return false;
-    }
-    fd_ = -1;
-    if (rename(temp_.c_str(), name_.c_str()) != 0) return false;
-    temp_.clear();
-    return true;
-  }
-
- private:
-  std::string name_;
-  std::string temp_;
-  int fd_ = -1;
-};
 
 }  // namespace
 

@@ -1,0 +1,145 @@
+#include "render/output_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace render {
+
+namespace {
+
+// The temporary file's name for the signal handlers, which may not look at a std::string.
+char pendingTemporary[PATH_MAX + 1];
+volatile sig_atomic_t hasPendingTemporary = 0;
+
+void rememberTemporary(const std::string& path) {
+  if (path.size() > PATH_MAX) return;
+  std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
+  hasPendingTemporary = 1;
+}
+
+void forgetTemporary() {
+  hasPendingTemporary = 0;
+}
+
+void onEndSignal(int signal) {
+  if (hasPendingTemporary) unlink(pendingTemporary);
+  std::signal(signal, SIG_DFL);
+  raise(signal);  // delivered when the handler returns
+}
+
+// The longest name of a directory entry, and the room its temporary name adds.
+constexpr std::size_t LongestName = NAME_MAX;
+constexpr std::size_t TemporaryRoom = sizeof(".") - 1 + sizeof(".XXXXXX") - 1;
+
+// Where `name` points when it is a link to nothing yet; otherwise `name` itself.
+std::string danglingTarget(const std::string& name) {
+  struct stat link {};
+  if (lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return name;
+  char target[PATH_MAX];
+  const ssize_t length = readlink(name.c_str(), target, sizeof target);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return name;
+  std::string pointed(target, static_cast<std::size_t>(length));
+  const std::size_t slash = name.rfind('/');
+  if (pointed[0] == '/' || slash == std::string::npos) return pointed;
+  return name.substr(0, slash + 1) + pointed;
+}
+
+}  // namespace
+
+void prepareSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction previous = {};
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
+  if (!temp_.empty()) {
+    unlink(temp_.c_str());
+    forgetTemporary();
+  }
+}
+
+bool OutputFile::open() {
+  if (name_ == "-") {
+    fd_ = STDOUT_FILENO;
+    return true;
+  }
+  struct stat found {};
+  if (stat(name_.c_str(), &found) != 0) {
+    if (errno != ENOENT) return false;
+    // A new file, under its name or where a link that names no file yet points.
+    const mode_t mask = umask(0);
+    umask(mask);
+    return openTemporary(danglingTarget(name_), 0666 & ~mask);
+  }
+  if (S_ISDIR(found.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (!S_ISREG(found.st_mode)) {
+    fd_ = ::open(name_.c_str(), O_WRONLY | O_CLOEXEC);
+    return fd_ >= 0;
+  }
+  // An existing file keeps its permissions; a link keeps pointing at the file it names.
+  std::string target = name_;
+  struct stat link {};
+  if (lstat(name_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(name_.c_str(), nullptr),
+                                                         &std::free);
+    if (!resolved) return false;
+    target = resolved.get();
+  }
+  return openTemporary(target, found.st_mode & 07777);
+}
+
+bool OutputFile::openTemporary(const std::string& target, unsigned mode) {
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  // A name near the longest allowed is shortened in its temporary name, which is longer.
+  if (base.size() > LongestName - TemporaryRoom) base.resize(LongestName - TemporaryRoom);
+  std::string pattern = dir + "." + base + ".XXXXXX";
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) return false;
+  temp_ = pattern;
+  target_ = target;
+  rememberTemporary(temp_);
+  fchmod(fd_, static_cast<mode_t>(mode));
+  return true;
+}
+
+bool OutputFile::commit() {
+  if (fd_ == STDOUT_FILENO) return true;
+  if (temp_.empty()) {
+    // Written directly: only its close may fail.
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+  if (fsync(fd_) != 0 && errno != EINVAL) return false;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return false;
+  if (rename(temp_.c_str(), target_.c_str()) != 0) return false;
+  forgetTemporary();
+  temp_.clear();
+  return true;
+}
+
+}  // namespace render
