@@ -1,4 +1,5 @@
 #include "platform/dos_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -10,7 +11,6 @@
 #include <string>
 
 #include "platform/dos_services.h"
-#include "platform/io_worker.h"
 #include "platform/io_worker.h"
 #include "platform/runtime.h"
 #include "support/temp_dir.h"

@@ -18,7 +18,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::join(std::string_view name) const { return path_ + "/" + std::string(name); }
+std::string TempDir::join(std::string_view name) const {
+  return path_ + "/" + std::string(name);
+}
 
 std::string TempDir::write(std::string_view name, std::string_view contents) const {
   std::string full = join(name);
