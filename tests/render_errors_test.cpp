@@ -91,7 +91,7 @@ TEST(RenderErrors, AFailedWriteLeavesTheOldFileAndNoPartialPdf) {
   options.standardOutputPath = "/dev/full";
   ProcessResult full = runProgram(QUORLIX_RENDER_BINARY, {"in.prn", "-"}, options);
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.errors, "quorlix-render: cannot write -: No space left on device\n");
+  EXPECT_EQ(full.errors, "quorlix-render: cannot write standard output: No space left on device\n");
   EXPECT_EQ(namesIn(dir), std::vector<std::string>{"in.prn"});
 }
 

@@ -29,6 +29,10 @@ std::string shown(const std::string& name) {
   return name == "-" ? std::string("standard input") : name;
 }
 
+std::string shownOutput(const std::string& name) {
+  return name == "-" ? std::string("standard output") : name;
+}
+
 // Reads until `buffer` is full or the input ends; -1 on a read error (errno set).
 ssize_t readFull(int fd, uint8_t* buffer, std::size_t size) {
   std::size_t have = 0;
@@ -85,7 +89,7 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
 
   OutputFile out(output);
   if (!out.open()) {
-    say("cannot write " + output + ": " + std::strerror(errno));
+    say("cannot write " + shownOutput(output) + ": " + std::strerror(errno));
     return 1;
   }
 
@@ -131,11 +135,11 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
     if (what.rfind("cannot ", 0) == 0)
       say(what);
     else
-      say("cannot write " + output + ": " + what);
+      say("cannot write " + shownOutput(output) + ": " + what);
     return 1;
   }
   if (!out.commit()) {
-    say("cannot write " + output + ": " + std::strerror(errno));
+    say("cannot write " + shownOutput(output) + ": " + std::strerror(errno));
     return 1;
   }
   return 0;
