@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "fault_child.h"
 #include "support/temp_dir.h"
@@ -58,6 +59,27 @@ TEST(BreakFaults, CtrlCDuringADisplayListingShowsCaretCAndKeepsEveryLineBefore) 
   EXPECT_FALSE(std::getline(lines, line)) << "more after the break: " << line;
   EXPECT_GT(listed, 1000);
   EXPECT_LT(listed, 400000) << "the break came after the end";
+}
+
+// Ctrl-C or SIGTERM while the console is a pipe that takes no more bytes (a pager showing its
+// first page): the listing waits for room, and when the reader goes away instead the run ends
+// as the signal ends it (255 for Ctrl-C), not with the write fault of the failed write.
+TEST(BreakFaults, ASignalWhileTheConsolePipeIsStalledEndsTheRunWhenItsReaderLeaves) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 400000; ++i) text += lineOf(i) + "\r\n";
+  dir.write("big.pas", text);
+  for (const auto& [signal, status] : {std::pair{SIGINT, 255}, std::pair{SIGTERM, 128 + SIGTERM}}) {
+    SCOPED_TRACE(signal);
+    Child child({"big.pas"}, {.directory = dir.path()});
+    child.readUntil(100000, 60);
+    // No more reading: the pipe fills and the listing waits on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    child.signal(signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    child.closeOutput();
+    EXPECT_EQ(child.finish(60).status, status);
+  }
 }
 
 // The size of the file at `path` once it holds at least `bytes` (or after a minute), reading

@@ -114,6 +114,11 @@ class Child {
       readSome(50);
   }
   void signal(int number) { kill(pid_, number); }
+  // The reading end closed, as by a reader that went away.
+  void closeOutput() {
+    if (output_ >= 0) close(output_);
+    output_ = -1;
+  }
 
   // Waits at most `seconds` for the end, reading the output meanwhile; a child still running
   // then is killed and gives status -1.

@@ -98,6 +98,18 @@ void failIoCheck(uint8_t code, CheckPlace place) {
   if (failing) throw ProgramExit{failingSignal ? 128 + failingSignal : failingCode, failingSignal};
   // A background write that failed before this check came first.
   settle();
+  if (place == CheckPlace::ConsoleWrite && breakRequested != 0) {
+    // The console write waited (a pipe that took no more bytes) while a break came, and then
+    // failed (its reader went away): the break ends the run, as at any console output, only
+    // without the "^C" that nothing can show now.
+    const int signal = breakRequested;
+    breakRequested = 0;
+    failing = true;
+    failingCode = 255;
+    failingSignal = signal == SIGINT ? 0 : signal;
+    dos::flushOpenChannels();
+    throw ProgramExit{failingSignal ? 128 + failingSignal : 255, failingSignal};
+  }
   failing = true;
   failingCode = code;
   dos::flushOpenChannels();
@@ -137,6 +149,10 @@ void endWithBreak() {
     finishScreen(code);
     throw ProgramExit{128 + signal, signal};
   }
+  // The break ends the run with 255 whatever happens from here on: a "^C" or a buffer that can
+  // no longer be written (the console a pipe whose reader left) changes nothing.
+  failing = true;
+  failingCode = 255;
   console::drawPendingBytes();
   // "^C" stands at the cursor, but never over text already drawn on its row: a break between
   // the CR and the LF of a line end would otherwise overwrite the first bytes of that line.
