@@ -36,6 +36,9 @@ void onEndSignal(int signal) {
   raise(signal);  // delivered when the handler returns
 }
 
+// The signals that end the run, removing its temporary file.
+constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 // The longest name of a directory entry, and the room its temporary name adds.
 constexpr std::size_t LongestName = NAME_MAX;
 constexpr std::size_t TemporaryRoom = sizeof(".") - 1 + sizeof(".XXXXXX") - 1;
@@ -56,7 +59,7 @@ std::string danglingTarget(const std::string& name) {
 }  // namespace
 
 void prepareSignals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : EndSignals) {
     struct sigaction previous = {};
     if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     struct sigaction action = {};
@@ -115,11 +118,17 @@ bool OutputFile::openTemporary(const std::string& target, unsigned mode) {
   // A name near the longest allowed is shortened in its temporary name, which is longer.
   if (base.size() > LongestName - TemporaryRoom) base.resize(LongestName - TemporaryRoom);
   std::string pattern = dir + "." + base + ".XXXXXX";
+  // A signal between the file's making and its name being noted would leave it behind.
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (int signal : EndSignals) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ >= 0) rememberTemporary(pattern);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (fd_ < 0) return false;
   temp_ = pattern;
   target_ = target;
-  rememberTemporary(temp_);
   fchmod(fd_, static_cast<mode_t>(mode));
   return true;
 }
