@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -143,5 +145,36 @@ TEST(SourceFaults, ASourceRemovedAfterTheSearchFoundItIsNotFound) {
   EXPECT_EQ(readFile(dir.join("out.lst")), EpsonOpen + FirstListing + "\x0c");
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Few file handles: each limit either lists the source whole or ends with "Too many files open";
+// a search that found the source never ends as an empty listing with status 0.
+TEST(SourceFaults, TooFewFileHandlesEndTheRunWithAnErrorNeverWithAnEmptyListing) {
+  TempDir dir;
+  dir.write("a.pas", FirstSource);
+  bool listedOnce = false, failedOnce = false;
+  for (rlim_t limit = 4; limit <= 12; ++limit) {
+    SCOPED_TRACE(limit);
+    std::remove(dir.join("out.lst").c_str());
+    auto run = runChild({"a", "out.lst", "/o=epson"}, {.directory = dir.path(), .prepare = [limit] {
+                                                         rlimit files{limit, limit};
+                                                         setrlimit(RLIMIT_NOFILE, &files);
+                                                       }});
+    if (run.status == 127) continue;  // too few to start the program at all
+    if (run.status == 0) {
+      EXPECT_EQ(readFile(dir.join("out.lst")), EpsonOpen + FirstListing);
+      listedOnce = true;
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.output.find("Error: Too many files open"), std::string::npos) << run.output;
+      failedOnce = true;
+    }
+  }
+  EXPECT_TRUE(listedOnce);
+  EXPECT_TRUE(failedOnce);
+}
 
 }  // namespace

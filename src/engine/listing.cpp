@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/dos_search.h"
 #include "platform/runtime.h"
@@ -59,6 +60,10 @@ std::optional<Fatal> listAllSources(const GivenName& sourcePattern, Scanner& sca
   const String255 shownDir = file_helpers::directoryPart(sourcePattern.capitals);
   dos::SearchRecord foundFile;
   dos::findFirst(sourcePattern.typed, OrdinaryFiles, foundFile);
+  // The directory was found before the output was opened; now it cannot be read for want of a
+  // file handle: that is no empty listing.
+  if (dos::dosError() == dos::TooManyOpenFiles)
+    return Fatal{error_texts::errorText(dos::TooManyOpenFiles) + " - " + sourcePattern.capitals};
   passOverOwnOutput(device, foundFile);
   while (dos::dosError() == 0) {
     showProgress(foundFile.name);

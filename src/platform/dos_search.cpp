@@ -225,14 +225,18 @@ SearchRecord::State& slotFor(SearchRecord& record) {
   return *chosen;
 }
 
-// The directory that a search pattern names: its part up to the last separator.
-int openSearchDirectory(std::string_view searchPath, std::string_view& pattern) {
+// The directory that a search pattern names: its part up to the last separator. On failure -1,
+// with the search's result in `code`.
+int openSearchDirectory(std::string_view searchPath, std::string_view& pattern, uint8_t& code) {
   std::size_t cut = searchPath.size();
   while (cut > 0 && !isPathSeparator(searchPath[cut - 1])) --cut;
   pattern = searchPath.substr(cut);
   std::string linuxDirectory = ".";
+  code = PathNotFound;
   if (cut > 0 && resolveExisting(searchPath.substr(0, cut), linuxDirectory) != 0) return -1;
-  return open(linuxDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = open(linuxDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE)) code = TooManyOpenFiles;
+  return fd;
 }
 
 }  // namespace
@@ -248,9 +252,10 @@ void findFirst(std::string_view searchPath, uint8_t attributes, SearchRecord& re
     lastDosError = PathNotFound;
     return;
   }
-  int fd = openSearchDirectory(searchPath, pattern);
+  uint8_t code = 0;
+  int fd = openSearchDirectory(searchPath, pattern, code);
   if (fd < 0) {
-    lastDosError = PathNotFound;
+    lastDosError = code;
     return;
   }
   state.inUse = true;
@@ -283,6 +288,10 @@ void findNext(SearchRecord& record) {
     release(*state);
     lastDosError = NoMoreFiles;
   }
+}
+
+SearchRecord::~SearchRecord() {
+  if (state && state->inUse && state->id == searchId) release(*state);
 }
 
 uint8_t dosError() {

@@ -20,6 +20,12 @@ enum Attribute : uint8_t {
 
 // One search in progress and the entry it found last. The program reads only `name`.
 struct SearchRecord {
+  SearchRecord() = default;
+  SearchRecord(const SearchRecord&) = delete;
+  SearchRecord& operator=(const SearchRecord&) = delete;
+  // A search still in progress ends with its record: its directory is closed, its names freed.
+  ~SearchRecord();
+
   String255 name;  // as stored on disk, letter case kept
   uint8_t attributes = 0;
   uint64_t size = 0;
@@ -33,7 +39,8 @@ struct SearchRecord {
 };
 
 // Starts a search; dosError() is 0 when an entry was found, otherwise 2 (no match), 3 (the
-// directory is missing, or the pattern is longer than MaxPathLength) or 18 (no more files).
+// directory is missing, or the pattern is longer than MaxPathLength), 4 (the directory cannot
+// be opened for want of a file handle) or 18 (no more files).
 // Matches come in ascending byte order of their names; the directory is found as resolveExisting
 // finds it. A few searches may be in progress at once; starting more reuses the state of the one
 // used least recently, whose findNext then gives 18.

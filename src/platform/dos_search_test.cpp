@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
@@ -297,6 +298,29 @@ TEST_F(Search, KeepsSeveralSearchesApart) {
   dos::findNext(abandoned[9]);
   EXPECT_EQ(dos::dosError(), 0);
   EXPECT_EQ(abandoned[9].name.view(), "..");
+}
+
+// The number of this process's open file descriptors.
+std::size_t openDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+// A search left in progress, as a check for any match leaves it, holds its directory only as
+// long as its record lives.
+TEST_F(Search, ASearchLeftInProgressLetsItsDirectoryGoWithItsRecord) {
+  root.write("a.pas", "");
+  root.write("b.pas", "");
+  const std::size_t before = openDescriptors();
+  {
+    dos::SearchRecord record;
+    dos::findFirst(searchPath("*.pas"), 63, record);
+    ASSERT_EQ(dos::dosError(), 0);
+    EXPECT_EQ(openDescriptors(), before + 1);
+  }
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 }  // namespace
