@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "charset/utf8.h"
 #include "platform/dos_directory.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_paths.h"
@@ -62,6 +63,14 @@ bool isDotEntry(std::string_view name) {
   return name == "." || name == "..";
 }
 
+// The bytes of the character that name[at] begins: a UTF-8 sequence that the console shows as
+// one character, otherwise the byte alone.
+std::size_t characterLength(std::string_view name, std::size_t at) {
+  const utf8::Decoded decoded =
+      utf8::decode(reinterpret_cast<const uint8_t*>(name.data()) + at, name.size() - at);
+  return decoded.kind == utf8::Decoded::Kind::Character ? decoded.length : 1;
+}
+
 // "*" any run of characters (periods too), "?" exactly one, letters in any case.
 bool matchesWildcards(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0;
@@ -70,9 +79,11 @@ bool matchesWildcards(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       starAt = p++;
       resumeAt = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || lowerCaseLetter(static_cast<uint8_t>(pattern[p])) ==
-                                         lowerCaseLetter(static_cast<uint8_t>(name[n])))) {
+    } else if (p < pattern.size() && pattern[p] == '?') {
+      ++p;
+      n += characterLength(name, n);
+    } else if (p < pattern.size() && lowerCaseLetter(static_cast<uint8_t>(pattern[p])) ==
+                                         lowerCaseLetter(static_cast<uint8_t>(name[n]))) {
       ++p;
       ++n;
     } else if (starAt != std::string_view::npos) {
