@@ -153,6 +153,9 @@ namespace {
 // Few file handles: each limit either lists the source whole or ends with "Too many files open";
 // a search that found the source never ends as an empty listing with status 0.
 TEST(SourceFaults, TooFewFileHandlesEndTheRunWithAnErrorNeverWithAnEmptyListing) {
+  // The sanitizers' own checks open pipes: with so few handles they report findings of their
+  // own making.
+  if (fault_testing::Sanitized) GTEST_SKIP() << "the sanitizers need file handles of their own";
   TempDir dir;
   dir.write("a.pas", FirstSource);
   bool listedOnce = false, failedOnce = false;
