@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,6 +88,41 @@ TEST(TerminalStop, TheResetWaitsForANonBlockingTerminalThatTakesNoOutput) {
     return reset != std::string::npos && afterStop.find(":= 1", reset) != std::string::npos;
   });
   EXPECT_TRUE(resumed) << "no reset, or no listing after it";
+}
+
+// While the program runs on its terminal in the foreground, the terminal neither echoes Ctrl-C
+// nor throws away the output already written when a signal key is pressed; at the end its modes
+// are as they were found.
+TEST(TerminalStop, TheRunsModesKeepItsOutputWholeAndAreUndoneAtTheEnd) {
+  TempDir dir;
+  std::string source;
+  while (source.size() < 3000000) source += "begin x := 1 end;\r\n";
+  dir.write("big.pas", source);
+  int master = -1;
+  pid_t pid = testing_support::startOnTerminal(QUORLIX_BINARY, {"big.pas"}, dir.path(), master);
+  ASSERT_GE(pid, 0) << "no pseudo-terminal";
+  Running running{pid, master};
+  termios found{};
+  ASSERT_EQ(tcgetattr(master, &found), 0);
+
+  std::string output;
+  ASSERT_TRUE(
+      readUntil(master, output, 10, [&] { return output.find("\x1b[6n") != std::string::npos; }));
+  ASSERT_EQ(write(master, "\x1b[1;1R", 6), 6);
+  ASSERT_TRUE(
+      readUntil(master, output, 10, [&] { return output.find(":= 1") != std::string::npos; }));
+  termios during{};
+  ASSERT_EQ(tcgetattr(master, &during), 0);
+  EXPECT_TRUE(during.c_lflag & NOFLSH);
+  EXPECT_FALSE(during.c_lflag & ECHOCTL);
+
+  int raw = 0;
+  readUntil(master, output, 60, [&] { return waitpid(pid, &raw, WNOHANG) == pid; });
+  running.pid = -1;
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  termios after{};
+  ASSERT_EQ(tcgetattr(master, &after), 0);
+  EXPECT_EQ(after.c_lflag, found.c_lflag);
 }
 
 }  // namespace

@@ -55,10 +55,13 @@ void writeRaw(const char* bytes, std::size_t count) {
   linux_io::writeEveryByte(STDOUT_FILENO, bytes, count);
 }
 
-// The terminal's modes as found, but Ctrl-C not echoed by the terminal.
+// The terminal's modes as found, but Ctrl-C not echoed by the terminal, and the output already
+// written not thrown away at Ctrl-C, Ctrl-Z or the quit key: that could cut an escape sequence in
+// two, and the terminal would take what follows it as part of it.
 bool setQuietModes() {
   termios quiet = foundModes;
   quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
+  quiet.c_lflag |= NOFLSH;
   return tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0;
 }
 
