@@ -45,25 +45,32 @@ struct Running {
   }
 };
 
+// A listing of one line repeated to `bytes`, started on a new terminal of 80 x 25.
+pid_t startLongListing(const TempDir& dir, std::size_t bytes, int& master,
+                       bool nonBlocking = false) {
+  std::string source;
+  while (source.size() < bytes) source += "begin x := 1 end;\r\n";
+  dir.write("big.pas", source);
+  return testing_support::startOnTerminal(QUORLIX_BINARY, {"big.pas"}, dir.path(), master, 80, 25,
+                                          nonBlocking);
+}
+
+// Answers the cursor query; true once the listing's text shows.
+bool listingShows(int master, std::string& output) {
+  if (!readUntil(master, output, 10, [&] { return output.find("\x1b[6n") != std::string::npos; }))
+    return false;
+  if (write(master, "\x1b[1;1R", 6) != 6) return false;
+  return readUntil(master, output, 10, [&] { return output.find(":= 1") != std::string::npos; });
+}
+
 TEST(TerminalStop, TheResetWaitsForANonBlockingTerminalThatTakesNoOutput) {
   TempDir dir;
-  std::string source;
-  while (source.size() < 1000000) source += "begin x := 1 end;\r\n";
-  dir.write("big.pas", source);
   int master = -1;
-  pid_t pid = testing_support::startOnTerminal(QUORLIX_BINARY, {"big.pas"}, dir.path(), master, 80,
-                                               25, true);
+  pid_t pid = startLongListing(dir, 1000000, master, true);
   ASSERT_GE(pid, 0) << "no pseudo-terminal";
   Running running{pid, master};
-
-  // The cursor query is answered; the listing has begun once its text shows.
   std::string output;
-  bool asked =
-      readUntil(master, output, 10, [&] { return output.find("\x1b[6n") != std::string::npos; });
-  ASSERT_TRUE(asked) << output;
-  ASSERT_EQ(write(master, "\x1b[1;1R", 6), 6);
-  ASSERT_TRUE(
-      readUntil(master, output, 10, [&] { return output.find(":= 1") != std::string::npos; }));
+  ASSERT_TRUE(listingShows(master, output)) << output;
 
   // The terminal's output is stopped (XOFF, as Ctrl-S would): every write to it now fails with
   // EAGAIN, and the program waits for room.
@@ -95,22 +102,14 @@ TEST(TerminalStop, TheResetWaitsForANonBlockingTerminalThatTakesNoOutput) {
 // are as they were found.
 TEST(TerminalStop, TheRunsModesKeepItsOutputWholeAndAreUndoneAtTheEnd) {
   TempDir dir;
-  std::string source;
-  while (source.size() < 3000000) source += "begin x := 1 end;\r\n";
-  dir.write("big.pas", source);
   int master = -1;
-  pid_t pid = testing_support::startOnTerminal(QUORLIX_BINARY, {"big.pas"}, dir.path(), master);
+  pid_t pid = startLongListing(dir, 3000000, master);
   ASSERT_GE(pid, 0) << "no pseudo-terminal";
   Running running{pid, master};
   termios found{};
   ASSERT_EQ(tcgetattr(master, &found), 0);
-
   std::string output;
-  ASSERT_TRUE(
-      readUntil(master, output, 10, [&] { return output.find("\x1b[6n") != std::string::npos; }));
-  ASSERT_EQ(write(master, "\x1b[1;1R", 6), 6);
-  ASSERT_TRUE(
-      readUntil(master, output, 10, [&] { return output.find(":= 1") != std::string::npos; }));
+  ASSERT_TRUE(listingShows(master, output)) << output;
   termios during{};
   ASSERT_EQ(tcgetattr(master, &during), 0);
   EXPECT_TRUE(during.c_lflag & NOFLSH);
