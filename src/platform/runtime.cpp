@@ -38,6 +38,19 @@ bool finishScreen(uint8_t& code) {
   return platform::host().finishScreen(code);
 }
 
+// Ends the run for `signal` without "^C": everything written out as at any end, where it still
+// can be (a failure to do so changes nothing), then 255 for Ctrl-C, or the process ends by any
+// other signal.
+[[noreturn]] void endForSignal(int signal) {
+  failing = true;
+  failingCode = 255;
+  failingSignal = signal == SIGINT ? 0 : signal;
+  dos::flushOpenChannels();
+  uint8_t code = 0;
+  finishScreen(code);
+  throw ProgramExit{failingSignal ? 128 + failingSignal : 255, failingSignal};
+}
+
 // Whether the cursor's row holds anything but blanks from the cursor to its end.
 bool textFromCursorOn() {
   console::Point at = console::cursor();
@@ -104,11 +117,7 @@ void failIoCheck(uint8_t code, CheckPlace place) {
     // without the "^C" that nothing can show now.
     const int signal = breakRequested;
     breakRequested = 0;
-    failing = true;
-    failingCode = 255;
-    failingSignal = signal == SIGINT ? 0 : signal;
-    dos::flushOpenChannels();
-    throw ProgramExit{failingSignal ? 128 + failingSignal : 255, failingSignal};
+    endForSignal(signal);
   }
   failing = true;
   failingCode = code;
@@ -139,16 +148,7 @@ void endWithBreak() {
   if (breakRequested == 0) return;
   const int signal = breakRequested;
   breakRequested = 0;
-  if (signal != SIGINT) {
-    // Everything written out as at any end; a failure to do so changes nothing, the signal
-    // still ends the process.
-    failing = true;
-    failingSignal = signal;
-    dos::flushOpenChannels();
-    uint8_t code = 0;
-    finishScreen(code);
-    throw ProgramExit{128 + signal, signal};
-  }
+  if (signal != SIGINT) endForSignal(signal);
   // The break ends the run with 255 whatever happens from here on: a "^C" or a buffer that can
   // no longer be written (the console a pipe whose reader left) changes nothing.
   failing = true;
