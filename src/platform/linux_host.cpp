@@ -120,6 +120,7 @@ void onStop(int) {
     char buffer[64];
     std::string_view restore = liveRenderer->restoreSequence(buffer);
     writeRaw(restore.data(), restore.size());
+    liveRenderer->noteResumed();
   }
   errno = savedErrno;
 }

@@ -40,6 +40,8 @@ void TerminalRenderer::start(bool cursorKnown, bool limitScrolling) {
   limitScrolling_ = limitScrolling;
   cursorHidden_ = false;
   usedRows_ = cursorKnown ? cursor_.row + 1 : console::screenRows();
+  firstOwnRow_ = cursor_.row;
+  resumed_ = 0;
   if (limitScrolling_) {
     char buffer[16] = "\x1b[1;";
     std::size_t n = 4;
@@ -48,6 +50,31 @@ void TerminalRenderer::start(bool cursorKnown, bool limitScrolling) {
     output_.put(std::string_view(buffer, n));
     cursorKnown_ = false;  // setting the region homes the cursor
   }
+}
+
+// Every cell of the rows the run has drawn on, from the model, down to the bottom row: whatever
+// the terminal was given while the process was stopped is drawn over.
+void TerminalRenderer::redraw() {
+  resumed_ = 0;
+  cursorKnown_ = false;
+  const uint8_t columns = console::screenColumns();
+  for (int row = firstOwnRow_; row < console::screenRows(); ++row) {
+    moveTo(console::Point{0, static_cast<uint8_t>(row)});
+    for (uint8_t column = 0; column < columns; ++column) {
+      const console::Cell cell = console::cellAt(console::Point{column, static_cast<uint8_t>(row)});
+      if (cell.decoded == console::WideTail) continue;
+      useAttribute(cell.attribute);
+      if (cell.decoded != 0) {
+        char* out = output_.reserve(utf8::MaxLength);
+        output_.commit(utf8::encode(cell.decoded, out));
+      } else {
+        const cp437::Utf8& glyph = cp437::utf8Table[cell.character];
+        output_.put(std::string_view(glyph.bytes, glyph.length));
+      }
+    }
+    cursorKnown_ = false;  // at the right edge
+  }
+  usedRows_ = console::screenRows();
 }
 
 void TerminalRenderer::moveTo(console::Point where) {
@@ -72,6 +99,8 @@ void TerminalRenderer::useAttribute(uint8_t attribute) {
 
 void TerminalRenderer::textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
                                  uint8_t attribute) {
+  catchUp();
+  if (where.row < firstOwnRow_) firstOwnRow_ = where.row;
   moveTo(where);
   useAttribute(attribute);
   char* out = output_.reserve(count * 3);
@@ -96,6 +125,8 @@ void TerminalRenderer::textDrawn(console::Point where, const uint8_t* bytes, std
 
 void TerminalRenderer::characterDrawn(console::Point where, char32_t character, uint8_t width,
                                       uint8_t attribute) {
+  catchUp();
+  if (where.row < firstOwnRow_) firstOwnRow_ = where.row;
   moveTo(where);
   useAttribute(attribute);
   char* out = output_.reserve(utf8::MaxLength);
@@ -118,11 +149,18 @@ void TerminalRenderer::windowScrolled(uint8_t attribute) {
   cursor_ = console::Point{0, bottom};
   cursorKnown_ = true;
   usedRows_ = console::screenRows();
+  if (firstOwnRow_ > 0) --firstOwnRow_;
 }
 
 void TerminalRenderer::windowCleared(uint8_t attribute) {
   // The rows in use go up into the terminal's scrollback, as line feeds on its bottom row take
-  // them, instead of being erased; then the screen is blanked in the new colours.
+  // them, instead of being erased; then the screen is blanked in the new colours. What the
+  // terminal was given while the process was stopped goes up with them.
+  if (resumed_) {
+    resumed_ = 0;
+    cursorKnown_ = false;
+    usedRows_ = console::screenRows();
+  }
   useAttribute(attribute);
   if (usedRows_ > 0) {
     moveTo(console::Point{0, static_cast<uint8_t>(console::screenRows() - 1)});
@@ -132,6 +170,7 @@ void TerminalRenderer::windowCleared(uint8_t attribute) {
   cursor_ = console::Point{0, 0};
   cursorKnown_ = true;
   usedRows_ = 0;
+  firstOwnRow_ = 0;
 }
 
 void TerminalRenderer::setCursorShape(uint8_t top, uint8_t) {
@@ -163,12 +202,16 @@ std::string_view TerminalRenderer::restoreSequence(char (&buffer)[64]) const {
 }
 
 bool TerminalRenderer::flush(uint8_t& code) {
-  if (!output_.failed()) moveTo(console::cursor());
+  if (!output_.failed()) {
+    catchUp();
+    moveTo(console::cursor());
+  }
   return output_.flush(code);
 }
 
 bool TerminalRenderer::finish(uint8_t& code) {
   if (!output_.failed()) {
+    catchUp();
     if (limitScrolling_) {
       output_.put(std::string_view("\x1b[r"));
       cursorKnown_ = false;

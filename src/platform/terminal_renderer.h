@@ -3,6 +3,8 @@
 // start where the terminal's cursor stands; the model's scrolling scrolls the terminal.
 #pragma once
 
+#include <csignal>
+
 #include "platform/console.h"
 #include "platform/screen_output.h"
 
@@ -21,7 +23,7 @@ class TerminalRenderer : public console::Renderer {
                  uint8_t attribute) override;
   void characterDrawn(console::Point where, char32_t character, uint8_t width,
                       uint8_t attribute) override;
-  void windowScrolling() override {}
+  void windowScrolling() override { catchUp(); }
   void windowScrolled(uint8_t attribute) override;
   void windowClearing() override {}
   void windowCleared(uint8_t attribute) override;
@@ -39,8 +41,15 @@ class TerminalRenderer : public console::Renderer {
   // attributes, cursor and scrolling region. `restoreSequence` gives back the run's own state.
   std::string_view resetSequence() const;
   std::string_view restoreSequence(char (&buffer)[64]) const;
+  // For a signal handler, when the stopped process continues: the shell has written to the
+  // terminal meanwhile, so the next output first draws the run's rows again from the model.
+  void noteResumed() { resumed_ = 1; }
 
  private:
+  void catchUp() {
+    if (resumed_) redraw();
+  }
+  void redraw();
   void moveTo(console::Point where);
   void useAttribute(uint8_t attribute);
   void noteRow(uint8_t row) {
@@ -55,6 +64,9 @@ class TerminalRenderer : public console::Renderer {
   bool cursorHidden_ = false;
   // The terminal's rows from the top that may hold text (its own from before the run, too).
   int usedRows_ = 0;
+  // The first row that holds the run's text: those above it are the terminal's own.
+  int firstOwnRow_ = 0;
+  volatile std::sig_atomic_t resumed_ = 0;
 };
 
 // The terminal attributes for a PC text attribute: the SGR sequence that sets them from scratch.

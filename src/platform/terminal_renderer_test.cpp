@@ -188,3 +188,38 @@ TEST(TerminalRenderer, CursorShapesAreTheDefaultOrHiddenAndShownAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a stop, the shell's job messages stand where the run's text was: the next output first
+// draws every row the run has drawn on again, from the model, and rows above the run's first
+// stay the terminal's own. A scroll moves the run's first row up with the text.
+TEST(TerminalRenderer, AfterAStopTheRunsRowsAreDrawnAgain) {
+  {
+    LiveScreen screen(4, 4, {0, 1});  // row 0 holds the shell's text
+    console::setTextAttribute(0x0F);
+    console::consoleWrite("ab");
+    console::setTextAttribute(0x07);
+    console::consoleWrite("\r\nc");
+    screen.flushed();
+    screen.renderer.noteResumed();
+    console::consoleWrite("d");
+    EXPECT_EQ(screen.flushed(),
+              "\x1b[2;1H\x1b[0;1mab\x1b[0m  "
+              "\x1b[3;1Hcd  "
+              "\x1b[4;1H    "
+              "\x1b[3;2Hd");
+    screen.renderer.noteResumed();
+    EXPECT_EQ(screen.flushed(), "\x1b[2;1H\x1b[0;1mab\x1b[0m  \x1b[3;1Hcd  \x1b[4;1H    \x1b[3;3H");
+  }
+  {
+    LiveScreen screen(3, 2, {0, 1});
+    console::consoleWrite("x\r\ny\r\nz");  // scrolls twice: the run's first row is now row 0
+    screen.flushed();
+    screen.renderer.noteResumed();
+    console::consoleWrite("\r\n");  // the rows drawn again before the terminal scrolls with them
+    EXPECT_EQ(screen.flushed(), "\x1b[1;1Hy  \x1b[2;1Hz  \x1b[2;1H\r\n");
+  }
+}
+
+}  // namespace
