@@ -62,21 +62,22 @@ TEST(BreakFaults, CtrlCDuringADisplayListingShowsCaretCAndKeepsEveryLineBefore) 
 }
 
 // Ctrl-C or SIGTERM while the console is a pipe that takes no more bytes (a pager showing its
-// first page): the listing waits for room, and when the reader goes away instead the run ends
-// as the signal ends it (255 for Ctrl-C), not with the write fault of the failed write.
-TEST(BreakFaults, ASignalWhileTheConsolePipeIsStalledEndsTheRunWhenItsReaderLeaves) {
+// first page, a reader that hangs): the run ends at once as the signal ends it (255 for Ctrl-C),
+// without waiting for the reader, and not with the write fault of a failed write.
+TEST(BreakFaults, ASignalWhileTheConsolePipeIsStalledEndsTheRunAtOnce) {
   TempDir dir;
   std::string text;
   for (int i = 0; i < 400000; ++i) text += lineOf(i) + "\r\n";
   dir.write("big.pas", text);
-  for (const auto& [signal, status] : {std::pair{SIGINT, 255}, std::pair{SIGTERM, 128 + SIGTERM}}) {
+  for (const auto& [signal, status] : {std::pair{SIGINT, 255}, std::pair{SIGTERM, 128 + SIGTERM},
+                                       std::pair{SIGHUP, 128 + SIGHUP}}) {
     SCOPED_TRACE(signal);
     Child child({"big.pas"}, {.directory = dir.path()});
     child.readUntil(100000, 60);
     // No more reading: the pipe fills and the listing waits on it.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     child.signal(signal);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(child.endsWithin(5000)) << "still waiting for the pipe";
     child.closeOutput();
     EXPECT_EQ(child.finish(60).status, status);
   }

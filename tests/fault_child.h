@@ -114,6 +114,19 @@ class Child {
       readSome(50);
   }
   void signal(int number) { kill(pid_, number); }
+  // Whether the child ends within `milliseconds`, its output left unread; it stays to be
+  // finished.
+  bool endsWithin(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid_)
+        return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   // The reading end closed, as by a reader that went away.
   void closeOutput() {
     if (output_ >= 0) close(output_);

@@ -2,12 +2,14 @@
 // even when the terminal is non-blocking and takes no output at that moment.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 
 #include "support/run_binary.h"
@@ -122,6 +124,66 @@ TEST(TerminalStop, TheRunsModesKeepItsOutputWholeAndAreUndoneAtTheEnd) {
   termios after{};
   ASSERT_EQ(tcgetattr(master, &after), 0);
   EXPECT_EQ(after.c_lflag, found.c_lflag);
+}
+
+// Ctrl-Z, then `bg`: the job goes on in the background and ends by itself. Its modes were put
+// back when it stopped, and it does not touch them from the background, which would stop it
+// again (SIGTTOU) until the user brought it back.
+TEST(TerminalStop, AJobContinuedInTheBackgroundEndsWithoutStoppingAgain) {
+  TempDir dir;
+  std::string source;
+  while (source.size() < 3000000) source += "begin x := 1 end;\r\n";
+  dir.write("big.pas", source);
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1;
+  // The child plays the shell: it leads the terminal's session and runs the program as a job.
+  // Its status: the job's, or 127 when the job stopped again.
+  pid_t shell = forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(shell, 0) << "no pseudo-terminal";
+  if (shell == 0) {
+    int go[2];
+    if (chdir(dir.path().c_str()) != 0 || pipe(go) != 0) _exit(120);
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      char byte;
+      close(go[1]);
+      if (read(go[0], &byte, 1) != 1) _exit(121);  // in the foreground now
+      testing_support::execProgram(QUORLIX_BINARY, {"big.pas"});
+    }
+    setpgid(job, job);
+    if (tcsetpgrp(STDIN_FILENO, job) != 0) _exit(122);
+    std::signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from the background
+    close(go[0]);
+    if (write(go[1], "g", 1) != 1) _exit(123);
+    // Stopped once it runs with its own modes (the terminal no longer echoes Ctrl-C).
+    termios modes{};
+    for (int wait = 0; wait < 10000; ++wait) {
+      if (tcgetattr(STDIN_FILENO, &modes) == 0 && !(modes.c_lflag & ECHOCTL)) break;
+      usleep(1000);
+    }
+    kill(-job, SIGTSTP);
+    int raw = 0;
+    if (waitpid(job, &raw, WUNTRACED) != job || !WIFSTOPPED(raw)) _exit(124);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    kill(-job, SIGCONT);
+    if (waitpid(job, &raw, WUNTRACED) != job) _exit(125);
+    if (WIFSTOPPED(raw)) {
+      kill(-job, SIGKILL);
+      _exit(127);
+    }
+    _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 126);
+  }
+  Running running{shell, master};
+  std::string output;
+  int raw = 0;
+  ASSERT_TRUE(
+      readUntil(master, output, 60, [&] { return waitpid(shell, &raw, WNOHANG) == shell; }));
+  running.pid = -1;
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << "124: it ended before the stop; 127: stopped again";
 }
 
 }  // namespace

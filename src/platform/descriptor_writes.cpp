@@ -7,23 +7,46 @@
 
 namespace linux_io {
 
-int writeEveryByte(int descriptor, const void* bytes, std::size_t count) {
+namespace {
+
+// Whether a write now would take bytes or fail at once (its reader gone), without waiting.
+bool takesBytesNow(int descriptor) {
+  pollfd ready{descriptor, POLLOUT, 0};
+  return poll(&ready, 1, 0) > 0 && (ready.revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+}
+
+}  // namespace
+
+int writeEveryByte(int descriptor, const void* bytes, std::size_t count, bool (*stop)()) {
   const char* next = static_cast<const char*>(bytes);
+  // After a signal: nobody asks to stop, or the descriptor goes on taking bytes.
+  auto goOn = [&] { return stop == nullptr || !stop() || takesBytesNow(descriptor); };
   while (count > 0) {
     const ssize_t n = write(descriptor, next, count);
     if (n > 0) {
       next += n;
       count -= static_cast<std::size_t>(n);
+      // A write cut short may have been cut by a signal.
+      if (count > 0 && !goOn()) return EINTR;
     } else if (n == 0) {
       return EIO;  // nothing taken, and nothing to wait for
     } else if (errno == EAGAIN) {
       pollfd ready{descriptor, POLLOUT, 0};
-      if (poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
+      if (poll(&ready, 1, -1) < 0) {
+        if (errno != EINTR) return errno;
+        if (!goOn()) return EINTR;
+      }
     } else if (errno != EINTR) {
       return errno;
+    } else if (!goOn()) {
+      return EINTR;
     }
   }
   return 0;
+}
+
+int writeEveryByte(int descriptor, const void* bytes, std::size_t count) {
+  return writeEveryByte(descriptor, bytes, count, nullptr);
 }
 
 }  // namespace linux_io

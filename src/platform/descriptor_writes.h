@@ -10,5 +10,8 @@ namespace linux_io {
 // that is not taking bytes (left non-blocking by another program) is waited for. 0, or the
 // Linux error. Only write and poll are called.
 int writeEveryByte(int descriptor, const void* bytes, std::size_t count);
+// The same, except that once a signal has interrupted the write while `stop` says yes and the
+// descriptor takes no bytes at that moment, the rest is given up: EINTR then.
+int writeEveryByte(int descriptor, const void* bytes, std::size_t count, bool (*stop)());
 
 }  // namespace linux_io

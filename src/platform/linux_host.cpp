@@ -46,8 +46,11 @@ char resetBytes[32];
 volatile std::sig_atomic_t resetLength = 0;
 TerminalRenderer* liveRenderer = nullptr;
 
+// Only in the foreground: there the run changed them. A job in the background (Ctrl-Z, then
+// `bg`) had them put back when it stopped, and changing them from there would stop it again.
 void restoreModes() {
-  if (modesChanged) tcsetattr(STDOUT_FILENO, TCSANOW, &foundModes);
+  if (modesChanged && tcgetpgrp(STDOUT_FILENO) == getpgrp())
+    tcsetattr(STDOUT_FILENO, TCSANOW, &foundModes);
 }
 
 // From a signal handler: what cannot be written is given up.
@@ -127,7 +130,9 @@ void onStop(int) {
 
 // A signal that was ignored when the process started (nohup, a background job of a shell
 // without job control) stays ignored.
-void handle(int signal, void (*handler)(int)) {
+// `restart`: a system call it interrupts goes on. A break and the end signals interrupt a write
+// that waits for a pipe which takes no more bytes, so that the run can end.
+void handle(int signal, void (*handler)(int), bool restart = true) {
   struct sigaction previous = {};
   struct sigaction action = {};
   if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
@@ -136,7 +141,7 @@ void handle(int signal, void (*handler)(int)) {
   sigaddset(&action.sa_mask, SIGINT);
   sigaddset(&action.sa_mask, SIGTSTP);
   for (int other : EndSignals) sigaddset(&action.sa_mask, other);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = restart ? SA_RESTART : 0;
   sigaction(signal, &action, nullptr);
 }
 
@@ -186,7 +191,10 @@ void sendTone(int descriptor, int hertz) {
 LinuxHost::LinuxHost() : terminal_(output_), transcript_(output_) {}
 
 bool LinuxHost::DescriptorOutput::writeOut(const char* bytes, std::size_t count, uint8_t& code) {
-  const int error = linux_io::writeEveryByte(STDOUT_FILENO, bytes, count);
+  // A pipe that takes no more bytes is not waited for once the run is to end: the failure ends
+  // it as the break would. A terminal is (its output goes on at Ctrl-C after Ctrl-S).
+  const int error = linux_io::writeEveryByte(STDOUT_FILENO, bytes, count,
+                                             terminal ? nullptr : &runtime::stopRequested);
   if (error == 0) return true;
   code = regularFile ? dos::diskWriteErrorCode(error) : dos::deviceWriteErrorCode(error);
   return false;
@@ -210,8 +218,8 @@ bool LinuxHost::DescriptorOutput::finishWrite(uint8_t& code) {
 
 void LinuxHost::prepareProcess() {
   interrupts = 0;
-  handle(SIGINT, onInterrupt);
-  for (int signal : EndSignals) handle(signal, onEndSignal);
+  handle(SIGINT, onInterrupt, false);
+  for (int signal : EndSignals) handle(signal, onEndSignal, false);
   std::signal(SIGPIPE, SIG_IGN);
   // A write past the file-size limit fails with EFBIG and ends the run with 101, as a full disk
   // does (the report shown, the terminal reset), instead of the signal killing the process.
@@ -231,6 +239,7 @@ void LinuxHost::prepareProcess() {
 console::Setup LinuxHost::consoleSetup() {
   console::Setup setup;  // 80 x 25, cursor at the top left, attribute 7, mode 2
   onTerminal_ = isatty(STDOUT_FILENO) == 1;
+  output_.terminal = onTerminal_;
   output_.regularFile = isRegularFile(STDOUT_FILENO);
   if (!onTerminal_) {
     transcript_.showEmphasis(colourTranscript());

@@ -40,6 +40,7 @@ class LinuxHost : public Host {
   class DescriptorOutput : public ScreenOutput {
    public:
     bool regularFile = false;  // write errors are disk errors, not device errors
+    bool terminal = false;
     // The writer's thread ends (the run is over); it starts again should more follow.
     void stopWriter() { writer_.stop(); }
 
