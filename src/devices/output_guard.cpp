@@ -63,6 +63,15 @@ bool searchDirectory(std::string_view sourcePattern, struct stat& directory) {
 
 }  // namespace
 
+bool isConsoleFile(std::string_view outputName) {
+  if (outputName.empty() || dos::isDeviceName(outputName)) return false;
+  std::string linuxPath;
+  struct stat output, console;
+  return dos::resolveExisting(outputName, linuxPath) == 0 &&
+         stat(linuxPath.c_str(), &output) == 0 && S_ISREG(output.st_mode) &&
+         fstat(STDOUT_FILENO, &console) == 0 && sameIdentity(output, console);
+}
+
 bool hasPascalExtension(std::string_view name) {
   return pascal_extensions::extensionOf(name) != nullptr;
 }

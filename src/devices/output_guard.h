@@ -1,5 +1,6 @@
-// Keeps the printer output off the sources: an output name that would overwrite a Pascal source,
-// or a file the listing reads under another name, is refused before anything is opened.
+// Keeps the printer output off the sources and the console: an output name that would overwrite
+// a Pascal source, a file the listing reads under another name, or the file standard output
+// writes to, is refused before anything is opened.
 #pragma once
 
 #include <string_view>
@@ -14,6 +15,10 @@ namespace output_guard {
 // Device names (PRN, LPT1 to LPT3, NUL) and names of no existing regular file are never
 // refused here. Both names are given as the user typed them.
 bool wouldDestroySource(std::string_view outputName, std::string_view sourcePattern);
+
+// True when outputName names the regular file that standard output writes to (`quorlix a
+// a.lst /o=epson > a.lst`): the console's messages would be written over the listing.
+bool isConsoleFile(std::string_view outputName);
 
 // The extensions of Pascal sources, any letter case.
 bool hasPascalExtension(std::string_view name);

@@ -1,5 +1,6 @@
 #include "devices/output_guard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -56,6 +57,37 @@ TEST(OutputGuard, RefusesWhatWouldDestroyASourceAndNothingElse) {
   }
   EXPECT_FALSE(output_guard::wouldDestroySource("NUL", dir.path() + "/src/*.*"));
   EXPECT_FALSE(output_guard::wouldDestroySource("lpt2:", dir.path() + "/src/*.*"));
+}
+
+// The file standard output writes to is refused as the printer output, under any name that
+// reaches it; another file, a device and a missing name are not.
+TEST(OutputGuard, RefusesTheFileStandardOutputWritesTo) {
+  dos::initDosServices();
+  TempDir dir;
+  const std::string console = dir.write("same.lst", "");
+  dir.write("other.lst", "");
+  ASSERT_EQ(symlink("same.lst", dir.join("link.lst").c_str()), 0);
+  const int saved = dup(STDOUT_FILENO);
+  const int file = open(console.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(saved, 0);
+  ASSERT_GE(file, 0);
+  fflush(stdout);
+  dup2(file, STDOUT_FILENO);
+  const bool same = output_guard::isConsoleFile(console);
+  const bool capitals = output_guard::isConsoleFile(dir.join("SAME.LST"));
+  const bool linked = output_guard::isConsoleFile(dir.join("link.lst"));
+  const bool other = output_guard::isConsoleFile(dir.join("other.lst"));
+  const bool device = output_guard::isConsoleFile("NUL");
+  const bool missing = output_guard::isConsoleFile(dir.join("missing.lst"));
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  close(file);
+  EXPECT_TRUE(same);
+  EXPECT_TRUE(capitals);
+  EXPECT_TRUE(linked);
+  EXPECT_FALSE(other);
+  EXPECT_FALSE(device);
+  EXPECT_FALSE(missing);
 }
 
 }  // namespace

@@ -26,8 +26,10 @@ Fatal PrinterDevice::openFailure(uint8_t code) const {
 }
 
 std::optional<Fatal> PrinterDevice::open() {
-  // Opening a source for writing would truncate it before it is listed.
-  if (output_guard::wouldDestroySource(settings_.outputName.typed, settings_.sourcePattern.typed))
+  // Opening a source for writing would truncate it before it is listed; the console's file
+  // would take the messages in the middle of the listing.
+  if (output_guard::wouldDestroySource(settings_.outputName.typed, settings_.sourcePattern.typed) ||
+      output_guard::isConsoleFile(settings_.outputName.typed))
     return openFailure(dos::FileAccessDenied);
   if (uint8_t code = printer_.open(settings_.outputName.typed); code != 0) return openFailure(code);
   sendOpenStream(settings_.condensed);
