@@ -248,6 +248,20 @@ TEST(NamesAndPaths, WholeRunsOverAFixtureDirectory) {
   }
 }
 
+// An output name that is a symbolic link to no file yet: the listing goes to the file it names,
+// which is created, and the link stays.
+TEST(NamesAndPaths, AnOutputLinkToNoFileYetCreatesTheFileItNames) {
+  TempDir dir;
+  dir.write("b.pas", "begin {b} end.");
+  ASSERT_EQ(symlink("made.lst", dir.join("new.lst").c_str()), 0);
+  ASSERT_EQ(runIn(dir, {"b.pas", "plain.lst", "/o=epson"}).status, 0);
+  ProcessResult linked = runIn(dir, {"b.pas", "new.lst", "/o=epson"});
+  EXPECT_EQ(linked.status, 0) << linked.output;
+  EXPECT_EQ(contentsOf(dir.join("made.lst")), contentsOf(dir.join("plain.lst")));
+  struct stat link {};
+  EXPECT_TRUE(lstat(dir.join("new.lst").c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+}
+
 TEST(NamesAndPaths, VersionPrintsTheTitleOnOneLine) {
   ProcessResult result = testing_support::runQuorlix({"--version"});
   EXPECT_EQ(result.status, 0);

@@ -168,7 +168,8 @@ uint8_t target(std::string_view name, std::string& path, int& flags) {
   }
   uint8_t code = resolveExisting(name, path);
   if (code == 0) {
-    flags |= O_TRUNC;
+    // A symbolic link to no file yet creates the file it names, as any Linux program's output.
+    flags |= O_CREAT | O_TRUNC;
     return 0;
   }
   if (code != FileNotFound) return code;
