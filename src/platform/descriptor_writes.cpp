@@ -9,10 +9,15 @@ namespace linux_io {
 
 namespace {
 
-// Whether a write now would take bytes or fail at once (its reader gone), without waiting.
-bool takesBytesNow(int descriptor) {
+// How long a descriptor that is asked to stop may take to make room again: a reader that is
+// only slow (a busy machine) takes bytes within it, one that waits for its user does not.
+constexpr int RoomWaitMilliseconds = 500;
+
+// Whether a write would take bytes, or fail at once (its reader gone), within that time.
+bool takesBytesSoon(int descriptor) {
   pollfd ready{descriptor, POLLOUT, 0};
-  return poll(&ready, 1, 0) > 0 && (ready.revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+  return poll(&ready, 1, RoomWaitMilliseconds) > 0 &&
+         (ready.revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
 }
 
 }  // namespace
@@ -20,7 +25,7 @@ bool takesBytesNow(int descriptor) {
 int writeEveryByte(int descriptor, const void* bytes, std::size_t count, bool (*stop)()) {
   const char* next = static_cast<const char*>(bytes);
   // After a signal: nobody asks to stop, or the descriptor goes on taking bytes.
-  auto goOn = [&] { return stop == nullptr || !stop() || takesBytesNow(descriptor); };
+  auto goOn = [&] { return stop == nullptr || !stop() || takesBytesSoon(descriptor); };
   while (count > 0) {
     const ssize_t n = write(descriptor, next, count);
     if (n > 0) {

@@ -11,7 +11,7 @@ namespace linux_io {
 // Linux error. Only write and poll are called.
 int writeEveryByte(int descriptor, const void* bytes, std::size_t count);
 // The same, except that once a signal has interrupted the write while `stop` says yes and the
-// descriptor takes no bytes at that moment, the rest is given up: EINTR then.
+// descriptor takes no bytes for half a second, the rest is given up: EINTR then.
 int writeEveryByte(int descriptor, const void* bytes, std::size_t count, bool (*stop)());
 
 }  // namespace linux_io
