@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -247,6 +248,63 @@ TEST(RenderErrors, TheOutputIsWrittenWhereItsNameLeads) {
     ProcessResult r = render(dir, {"in.prn", name});
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(isPdf(readFile(dir.join(name))));
+  }
+}
+
+// An existing file that the user may not write is refused and left as it was, though its
+// directory would let a temporary file be renamed over it. Root passes every such check: as
+// root, the runs are made as nobody in a directory that all may write.
+TEST(RenderErrors, AnExistingFileTheUserMayNotWriteIsRefused) {
+  const bool asRoot = geteuid() == 0;
+  const passwd* nobody = asRoot ? getpwnam("nobody") : nullptr;
+  if (asRoot && !nobody) GTEST_SKIP() << "running as root, with no user nobody to run as";
+  const uid_t runner = asRoot ? nobody->pw_uid : geteuid();
+  const gid_t runnerGroup = asRoot ? nobody->pw_gid : getegid();
+  struct Case {
+    const char* name;
+    bool runnersOwn;  // else root's
+    mode_t mode;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the user's own read-only file", true, 0444, true},
+      {"another user's file", false, 0644, true},
+      {"the user's own writable file is replaced", true, 0644, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.runnersOwn && !asRoot) continue;  // only root can make a file another user owns
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    dir.write("in.prn", "text\r\n");
+    const std::string out = dir.write("out.pdf", "old");
+    if (asRoot && c.runnersOwn) {
+      ASSERT_EQ(chown(out.c_str(), runner, runnerGroup), 0);
+    }
+    ASSERT_EQ(chmod(out.c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(out.c_str(), &before), 0);
+    ProcessOptions options;
+    options.directory = dir.path();
+    if (asRoot) {
+      options.user = static_cast<int>(runner);
+      options.group = static_cast<int>(runnerGroup);
+    }
+    ProcessResult r = runProgram(QUORLIX_RENDER_BINARY, {"in.prn", "out.pdf"}, options);
+    struct stat after {};
+    ASSERT_EQ(stat(out.c_str(), &after), 0);
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"in.prn", "out.pdf"}));
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    if (c.refused) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.errors, "quorlix-render: cannot write out.pdf: Permission denied\n");
+      EXPECT_EQ(readFile(out), "old");
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    } else {
+      EXPECT_EQ(r.status, 0) << r.errors;
+      EXPECT_TRUE(isPdf(readFile(out)));
+    }
   }
 }
 

@@ -108,6 +108,9 @@ bool OutputFile::open() {
     if (!resolved) return false;
     target = resolved.get();
   }
+  // The PDF takes the file's place by a rename, which the directory's permissions allow even
+  // where the file's own do not: a file this user may not write is refused, as open would.
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
   return openTemporary(target, found.st_mode & 07777);
 }
 

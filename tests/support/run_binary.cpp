@@ -1,6 +1,7 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sched.h>
@@ -109,6 +110,11 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
       CPU_ZERO(&set);
       for (int processor : options.processors) CPU_SET(processor, &set);
       if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(126);
+    }
+    if (options.user != -1) {
+      if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.group)) != 0 ||
+          setuid(static_cast<uid_t>(options.user)) != 0)
+        _exit(126);
     }
     execProgram(program, arguments);
   }

@@ -22,6 +22,10 @@ struct ProcessOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   // When set, the only processors the child may run on.
   std::vector<int> processors;
+  // When not -1 (and this process may change ids), the child runs as this user and group, with
+  // no supplementary groups.
+  int user = -1;
+  int group = -1;
 };
 
 // The processors this process may run on, in order.
