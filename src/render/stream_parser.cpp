@@ -19,6 +19,7 @@ enum class Shape : uint8_t {
   Extended,    // c nL nH, then nL + 256 nH bytes (ESC ( c)
   Download,    // NUL n m, then for each character a0 a1 a2 and 3 a1 bytes (ESC &)
   PageLength,  // n, or NUL n for a length in inches (ESC C)
+  Raster,  // c v h m nL nH, then m rows of (nL + 256 nH + 7) / 8 bytes, packed if c is 1 (ESC .)
 };
 
 struct CommandShape {
@@ -42,6 +43,7 @@ constexpr std::array<CommandShape, 256> makeShapes() {
   set("(", Shape::Extended, 3);
   set("&", Shape::Download, 3);
   set("C", Shape::PageLength, 1);
+  set(".", Shape::Raster, 1);
   return shapes;
 }
 
@@ -82,12 +84,7 @@ void StreamParser::feed(const uint8_t* bytes, std::size_t count) {
       skip_ -= take;
       offset_ += take;
       i += take - 1;
-      if (skip_ == 0) {
-        if (left_ > 0)
-          nextDownload();
-        else
-          state_ = State::Text;
-      }
+      if (skip_ == 0) afterSkip();
       continue;
     }
     step(bytes[i]);
@@ -159,6 +156,14 @@ void StreamParser::step(uint8_t byte) {
         handler_.frame(params_, have_, declared_);
       }
       return;
+    case State::RasterCounter: {
+      // A counter below 128 is followed by that many bytes and one more; another by one byte
+      // repeated 257 less the counter times.
+      const uint64_t run = byte < 128 ? byte + 1u : 257u - byte;
+      rasterLeft_ = run < rasterLeft_ ? rasterLeft_ - run : 0;
+      skipThen(byte < 128 ? run : 1);
+      return;
+    }
     case State::Skip:
       return;  // taken in feed
   }
@@ -216,6 +221,29 @@ void StreamParser::paramsDone() {
     case Shape::Extended:
       skipThen(word(params_ + 1));
       return;
+    case Shape::Raster: {
+      if (have_ == 1) {
+        if (params_[0] > 1) {
+          // Other modes' data has no length of its own: ESC . is unknown, and the mode byte
+          // and what follows are read again.
+          state_ = State::Text;
+          handler_.unknownEscape(command_);
+          step(params_[0]);
+          return;
+        }
+        need_ = 6;
+        return;
+      }
+      const uint64_t rows = params_[3];
+      const uint64_t bytes = rows * ((word(params_ + 4) + 7) / 8);
+      if (params_[0] == 0) {
+        skipThen(bytes);
+      } else {
+        rasterLeft_ = bytes;
+        state_ = bytes > 0 ? State::RasterCounter : State::Text;
+      }
+      return;
+    }
     case Shape::Download: {
       uint8_t first = params_[1], last = params_[2];
       left_ = last >= first ? last - first + 1u : 0;
@@ -237,8 +265,19 @@ void StreamParser::finishList() {
 
 void StreamParser::skipThen(uint64_t count) {
   skip_ = count;
-  state_ = count > 0 ? State::Skip : State::Text;
-  if (count == 0 && left_ > 0) nextDownload();
+  if (count > 0)
+    state_ = State::Skip;
+  else
+    afterSkip();
+}
+
+void StreamParser::afterSkip() {
+  if (left_ > 0)
+    nextDownload();
+  else if (rasterLeft_ > 0)
+    state_ = State::RasterCounter;
+  else
+    state_ = State::Text;
 }
 
 void StreamParser::nextDownload() {

@@ -50,6 +50,7 @@ class StreamParser {
     FrameLetter,
     FrameCount,
     FrameData,
+    RasterCounter,
   };
 
   void step(uint8_t byte);
@@ -57,6 +58,7 @@ class StreamParser {
   void paramsDone();
   void finishList();
   void skipThen(uint64_t count);
+  void afterSkip();
   void nextDownload();
 
   StreamHandler& handler_;
@@ -73,6 +75,8 @@ class StreamParser {
   // ESC & downloads: characters left; frames: data bytes left.
   uint64_t left_ = 0;
   std::size_t declared_ = 0;
+  // Packed raster graphics: data bytes its counters have yet to account for.
+  uint64_t rasterLeft_ = 0;
 };
 
 }  // namespace render

@@ -166,6 +166,23 @@ TEST(EpsonStream, EachCommandPlacesAndShapesTheCharacters) {
        Face::Regular},
       {"graphics data is not text", esc({'K', 3, 0, 'a', 'b', 'c'}) + "X", 0, 'X', Left, first,
        Pica, Height, Face::Regular},
+      // ESC . c v h m nL nH: m rows of (n + 7) / 8 bytes for n dots, packed when c is 1.
+      {"raster data is not text", esc({'.', 0, 10, 10, 2, 9, 0, 'a', 'b', 'c', 'd'}) + "X", 0, 'X',
+       Left, first, Pica, Height, Face::Regular},
+      {"raster rows as wide as nH counts",
+       esc({'.', 0, 10, 10, 1, 0, 1}) + std::string(32, 'z') + "X", 0, 'X', Left, first, Pica,
+       Height, Face::Regular},
+      {"raster of no rows has no data", esc({'.', 0, 10, 10, 0, 8, 0}) + "X", 0, 'X', Left, first,
+       Pica, Height, Face::Regular},
+      {"packed raster: a literal run and a repeat",
+       esc({'.', 1, 10, 10, 2, 9, 0, 1, 'a', 'b', 0xff, 'c'}) + "X", 0, 'X', Left, first, Pica,
+       Height, Face::Regular},
+      {"packed raster: the longest repeats",
+       esc({'.', 1, 10, 10, 1, 0xd0, 7, 0x80, 'r', 0x88, 'r'}) + "X", 0, 'X', Left, first, Pica,
+       Height, Face::Regular},
+      {"packed raster: the longest literal run",
+       esc({'.', 1, 10, 10, 1, 0, 4, 0x7f}) + std::string(128, 'l') + "X", 0, 'X', Left, first,
+       Pica, Height, Face::Regular},
       {"ESC C NUL n takes both bytes", esc({'C', 0, 5}) + "X", 0, 'X', Left, first, Pica, Height,
        Face::Regular},
       {"ESC $ absolute position", esc({'$', 60, 0}) + "X", 0, 'X', Left + 72, first, Pica, Height,
@@ -299,6 +316,29 @@ TEST(EpsonStream, UnknownAndCutCommandsAreReported) {
   EXPECT_EQ(graphicsCut.pages[0].glyphs.size(), 1u);
 
   EXPECT_FALSE(render("a" + esc({'G'})).cut);
+
+  // Raster graphics cut short, in its parameters, its plain data or between its packed runs.
+  const std::string rasterCuts[] = {
+      esc({'.', 0, 10, 10}),
+      esc({'.', 0, 10, 10, 1, 16, 0, 'x'}),
+      esc({'.', 1, 10, 10, 1, 16, 0, 0, 'x'}),
+      esc({'.', 1, 10, 10, 1, 16, 0, 1, 'x'}),
+  };
+  for (const std::string& raster : rasterCuts) {
+    Rendered rasterCut = render("a" + raster);
+    EXPECT_TRUE(rasterCut.cut);
+    EXPECT_EQ(rasterCut.cutAt, 1u);
+    EXPECT_EQ(rasterCut.pages[0].glyphs.size(), 1u);
+    EXPECT_EQ(rasterCut.unknown, 0u);
+  }
+
+  // Raster data in the TIFF mode (c = 2) does not say its own length: ESC . is unknown there,
+  // and what follows it is read again.
+  Rendered tiff = render("a" + esc({'.', 2}) + "b");
+  EXPECT_EQ(tiff.unknown, 1u);
+  EXPECT_FALSE(tiff.cut);
+  ASSERT_EQ(tiff.pages[0].glyphs.size(), 2u);
+  EXPECT_EQ(tiff.glyph(1).codePoint, U'b');
 }
 
 TEST(Charsets, Utf8ShowsWellFormedSequencesAndCodePage437TheRest) {
