@@ -254,7 +254,7 @@ TEST(RenderErrors, TheOutputIsWrittenWhereItsNameLeads) {
 // An existing file that the user may not write is refused and left as it was, though its
 // directory would let a temporary file be renamed over it. Root passes every such check: as
 // root, the runs are made as nobody in a directory that all may write.
-TEST(RenderErrors, AnExistingFileTheUserMayNotWriteIsRefused) {
+TEST(RenderErrors, AnExistingFileIsRefusedOrWrittenAsTheUserMayWriteIt) {
   const bool asRoot = geteuid() == 0;
   const passwd* nobody = asRoot ? getpwnam("nobody") : nullptr;
   if (asRoot && !nobody) GTEST_SKIP() << "running as root, with no user nobody to run as";
@@ -265,11 +265,13 @@ TEST(RenderErrors, AnExistingFileTheUserMayNotWriteIsRefused) {
     bool runnersOwn;  // else root's
     mode_t mode;
     bool refused;
+    mode_t directoryMode = 0777;
   };
   const Case cases[] = {
       {"the user's own read-only file", true, 0444, true},
       {"another user's file", false, 0644, true},
       {"the user's own writable file is replaced", true, 0644, false},
+      {"a writable file in a directory the user may not write", true, 0644, false, 0555},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +284,7 @@ TEST(RenderErrors, AnExistingFileTheUserMayNotWriteIsRefused) {
       ASSERT_EQ(chown(out.c_str(), runner, runnerGroup), 0);
     }
     ASSERT_EQ(chmod(out.c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), c.directoryMode), 0);
     struct stat before {};
     ASSERT_EQ(stat(out.c_str(), &before), 0);
     ProcessOptions options;
@@ -291,6 +294,7 @@ TEST(RenderErrors, AnExistingFileTheUserMayNotWriteIsRefused) {
       options.group = static_cast<int>(runnerGroup);
     }
     ProcessResult r = runProgram(QUORLIX_RENDER_BINARY, {"in.prn", "out.pdf"}, options);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     struct stat after {};
     ASSERT_EQ(stat(out.c_str(), &after), 0);
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"in.prn", "out.pdf"}));
@@ -304,6 +308,9 @@ TEST(RenderErrors, AnExistingFileTheUserMayNotWriteIsRefused) {
     } else {
       EXPECT_EQ(r.status, 0) << r.errors;
       EXPECT_TRUE(isPdf(readFile(out)));
+      if (c.directoryMode != 0777) {
+        EXPECT_EQ(after.st_ino, before.st_ino);  // written in place
+      }
     }
   }
 }

@@ -111,7 +111,12 @@ bool OutputFile::open() {
   // The PDF takes the file's place by a rename, which the directory's permissions allow even
   // where the file's own do not: a file this user may not write is refused, as open would.
   if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-  return openTemporary(target, found.st_mode & 07777);
+  if (openTemporary(target, found.st_mode & 07777)) return true;
+  // A directory this user may not write has no room for the temporary file, though the file
+  // itself may be written: it is, in place.
+  if (errno != EACCES) return false;
+  fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  return fd_ >= 0;
 }
 
 bool OutputFile::openTemporary(const std::string& target, unsigned mode) {
