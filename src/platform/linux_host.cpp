@@ -106,8 +106,8 @@ void onEndSignal(int signal) {
 }
 
 // Ctrl-Z: the terminal as it was found while the process is stopped; the run's attributes,
-// cursor and modes again when it continues (in the foreground: a background job leaves the
-// terminal's modes alone).
+// cursor, modes and screen again when it continues (in the foreground: a background job leaves
+// the terminal's modes and the shell's screen alone).
 void onStop(int) {
   int savedErrno = errno;
   writeRaw(resetBytes, static_cast<std::size_t>(resetLength));
@@ -118,12 +118,15 @@ void onStop(int) {
   // Continued.
   maskSignal(SIG_BLOCK, SIGTSTP);
   std::signal(SIGTSTP, onStop);
-  if (modesChanged && tcgetpgrp(STDOUT_FILENO) == getpgrp()) setQuietModes();
+  const bool foreground = tcgetpgrp(STDOUT_FILENO) == getpgrp();
+  if (modesChanged && foreground) setQuietModes();
   if (liveRenderer) {
     char buffer[64];
     std::string_view restore = liveRenderer->restoreSequence(buffer);
     writeRaw(restore.data(), restore.size());
-    liveRenderer->noteResumed();
+    // Back in the foreground, the screen is the run's again; a job sent to the background
+    // goes on writing where it is, without drawing over the shell's prompt.
+    if (foreground) liveRenderer->noteResumed();
   }
   errno = savedErrno;
 }
