@@ -30,7 +30,10 @@ namespace platform {
 namespace {
 
 constexpr int CursorAnswerWait = 200;  // milliseconds
-constexpr long PitClock = 1193180;     // the PC timer's input clock, for KIOCSOUND
+// How long after the question a late answer is waited for at the end of the run, so that it is
+// not left for the shell: a terminal at the end of a slow link answers within it.
+constexpr int LateAnswerWait = 600;
+constexpr long PitClock = 1193180;  // the PC timer's input clock, for KIOCSOUND
 // Every attribute bit: entries of every kind count.
 constexpr uint8_t AnyEntry = 63;
 
@@ -255,6 +258,7 @@ console::Setup LinuxHost::consoleSetup() {
   int column = 0, row = 0;
   CursorAnswer answer = askCursorPosition(STDOUT_FILENO, CursorAnswerWait, column, row);
   lateAnswer_ = answer == CursorAnswer::NoAnswer;
+  lateAnswerDeadline_ = monotonicMilliseconds() - CursorAnswerWait + LateAnswerWait;
   bool answered = answer == CursorAnswer::Answered;
   // An answer beyond the screen kept here (a terminal wider or taller than 255) counts as none.
   if (answered && column >= 1 && column <= size.columns && row >= 1 && row <= size.rows) {
@@ -356,7 +360,10 @@ bool LinuxHost::finishScreen(uint8_t& code) {
   resetLength = 0;  // the terminal is as it was found
   restoreModes();
   modesChanged = 0;
-  if (lateAnswer_) dropLateCursorAnswer(STDOUT_FILENO);
+  if (lateAnswer_) {
+    const long long left = lateAnswerDeadline_ - monotonicMilliseconds();
+    dropLateCursorAnswer(STDOUT_FILENO, left > 0 ? static_cast<int>(left) : 0);
+  }
   lateAnswer_ = false;
   return written;
 }

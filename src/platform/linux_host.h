@@ -66,6 +66,7 @@ class LinuxHost : public Host {
   Sound sound_ = Sound::Unknown;
   int speakerDescriptor_ = -1;
   bool lateAnswer_ = false;  // the terminal was asked for its cursor and has not answered yet
+  long long lateAnswerDeadline_ = 0;  // until when (monotonicMilliseconds) it is waited for
 };
 
 // The file system's answers to the command line's two questions (see Host), for every host

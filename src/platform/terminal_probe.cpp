@@ -11,12 +11,16 @@
 
 namespace platform {
 
-namespace {
-
-long long nowMilliseconds() {
+long long monotonicMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+namespace {
+
+long long nowMilliseconds() {
+  return monotonicMilliseconds();
 }
 
 // The length of the answer ESC [ row ; column R that starts at text[start], or 0.
@@ -135,19 +139,27 @@ CursorAnswer askCursorPosition(int descriptor, int waitMilliseconds, int& column
   return result;
 }
 
-void dropLateCursorAnswer(int descriptor) {
+void dropLateCursorAnswer(int descriptor, int waitMilliseconds) {
   termios saved{};
   int tty = openForeground(descriptor, saved);
   if (tty < 0) return;
   char input[256];
   int length = 0;
+  int column = 0, row = 0;
   if (makeRaw(tty, saved)) {
-    ssize_t got = read(tty, input, sizeof input);
-    if (got > 0) length = static_cast<int>(got);
+    const long long deadline = nowMilliseconds() + waitMilliseconds;
+    for (;;) {
+      ssize_t got = read(tty, input + length, sizeof input - static_cast<std::size_t>(length));
+      if (got > 0) length += static_cast<int>(got);
+      if (takeAnswer(input, length, column, row) > 0 || length == static_cast<int>(sizeof input))
+        break;
+      const long long left = deadline - nowMilliseconds();
+      if (left <= 0) break;
+      pollfd wait{tty, POLLIN, 0};
+      if (poll(&wait, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    }
     tcsetattr(tty, TCSANOW, &saved);
   }
-  int column = 0, row = 0;
-  takeAnswer(input, length, column, row);
   giveBack(tty, input, length);
   close(tty);
 }

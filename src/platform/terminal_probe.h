@@ -29,7 +29,11 @@ enum class CursorAnswer {
 CursorAnswer askCursorPosition(int descriptor, int waitMilliseconds, int& column, int& row);
 
 // Takes a cursor-position answer that came too late out of the terminal's input, so that the
-// shell does not read it; whatever else waits there is put back. Only from the foreground.
-void dropLateCursorAnswer(int descriptor);
+// shell does not read it, waiting for it at most `waitMilliseconds` (a slow link's answer may
+// still be on its way); whatever else waits there is put back. Only from the foreground.
+void dropLateCursorAnswer(int descriptor, int waitMilliseconds);
+
+// A clock for such waits: milliseconds that only go forward.
+long long monotonicMilliseconds();
 
 }  // namespace platform

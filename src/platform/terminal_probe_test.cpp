@@ -111,8 +111,34 @@ TEST(TerminalProbe, ALateAnswerIsDroppedAndTheRestGivenBack) {
         const char late[] = "x\x1b[3;4Ry";
         if (write(master, late, sizeof late - 1) != sizeof late - 1) return 2;
         usleep(20000);
-        platform::dropLateCursorAnswer(slave);
+        platform::dropLateCursorAnswer(slave, 0);
         return pendingInput(slave) == "xy" ? 0 : 3;
+      }),
+      0);
+}
+
+// An answer still on its way when the run ends (a slow link) is waited for, within the bound,
+// and taken out all the same.
+TEST(TerminalProbe, AnAnswerStillOnItsWayIsWaitedForAndDropped) {
+  if (!putBackAllowed()) GTEST_SKIP() << "this kernel gives nothing back (TIOCSTI)";
+  EXPECT_EQ(
+      onOwnTerminal([](int master, int slave) {
+        int column = 0, row = 0;
+        if (platform::askCursorPosition(slave, 30, column, row) != platform::CursorAnswer::NoAnswer)
+          return 1;
+        std::thread terminal([master] {
+          usleep(150000);
+          const char late[] = "\x1b[3;4Rz";
+          ssize_t ignored = write(master, late, sizeof late - 1);
+          (void)ignored;
+        });
+        const long long start = platform::monotonicMilliseconds();
+        platform::dropLateCursorAnswer(slave, 2000);
+        const long long waited = platform::monotonicMilliseconds() - start;
+        terminal.join();
+        if (waited >= 1500) return 2;  // the answer ends the wait
+        usleep(20000);
+        return pendingInput(slave) == "z" ? 0 : 3;
       }),
       0);
 }
