@@ -99,9 +99,9 @@ TEST(TerminalStop, TheResetWaitsForANonBlockingTerminalThatTakesNoOutput) {
   EXPECT_TRUE(resumed) << "no reset, or no listing after it";
 }
 
-// While the program runs on its terminal in the foreground, the terminal neither echoes Ctrl-C
-// nor throws away the output already written when a signal key is pressed; at the end its modes
-// are as they were found.
+// While the program runs on its terminal in the foreground, the terminal neither echoes what is
+// typed nor throws away the output already written when a signal key is pressed; at the end its
+// modes are as they were found.
 TEST(TerminalStop, TheRunsModesKeepItsOutputWholeAndAreUndoneAtTheEnd) {
   TempDir dir;
   int master = -1;
@@ -115,7 +115,7 @@ TEST(TerminalStop, TheRunsModesKeepItsOutputWholeAndAreUndoneAtTheEnd) {
   termios during{};
   ASSERT_EQ(tcgetattr(master, &during), 0);
   EXPECT_TRUE(during.c_lflag & NOFLSH);
-  EXPECT_FALSE(during.c_lflag & ECHOCTL);
+  EXPECT_FALSE(during.c_lflag & ECHO);
 
   int raw = 0;
   readUntil(master, output, 60, [&] { return waitpid(pid, &raw, WNOHANG) == pid; });
@@ -158,10 +158,10 @@ TEST(TerminalStop, AJobContinuedInTheBackgroundEndsWithoutStoppingAgain) {
     std::signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from the background
     close(go[0]);
     if (write(go[1], "g", 1) != 1) _exit(123);
-    // Stopped once it runs with its own modes (the terminal no longer echoes Ctrl-C).
+    // Stopped once it runs with its own modes (output kept at a signal key).
     termios modes{};
     for (int wait = 0; wait < 10000; ++wait) {
-      if (tcgetattr(STDIN_FILENO, &modes) == 0 && !(modes.c_lflag & ECHOCTL)) break;
+      if (tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & NOFLSH)) break;
       usleep(1000);
     }
     kill(-job, SIGTSTP);
@@ -184,6 +184,71 @@ TEST(TerminalStop, AJobContinuedInTheBackgroundEndsWithoutStoppingAgain) {
   running.pid = -1;
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 0) << "124: it ended before the stop; 127: stopped again";
+}
+
+// Ctrl-Z, `bg`, then `fg`: the shell sends no signal for the `fg` of a running job, and the run
+// still takes up its modes again once it is back in the foreground.
+TEST(TerminalStop, AJobBroughtBackFromTheBackgroundTakesUpItsModesAgain) {
+  TempDir dir;
+  std::string source;
+  while (source.size() < 20000000) source += "begin x := 1 end;\r\n";
+  dir.write("big.pas", source);
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1;
+  // The child plays the shell, as above. Its status: 0 when the modes came back, 2 when not.
+  pid_t shell = forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(shell, 0) << "no pseudo-terminal";
+  if (shell == 0) {
+    int go[2];
+    if (chdir(dir.path().c_str()) != 0 || pipe(go) != 0) _exit(120);
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      char byte;
+      close(go[1]);
+      if (read(go[0], &byte, 1) != 1) _exit(121);
+      testing_support::execProgram(QUORLIX_BINARY, {"big.pas"});
+    }
+    setpgid(job, job);
+    if (tcsetpgrp(STDIN_FILENO, job) != 0) _exit(122);
+    std::signal(SIGTTOU, SIG_IGN);
+    close(go[0]);
+    if (write(go[1], "g", 1) != 1) _exit(123);
+    auto runModes = [] {
+      termios modes{};
+      return tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & NOFLSH) != 0;
+    };
+    auto waitFor = [](auto done) {
+      for (int wait = 0; wait < 10000; ++wait) {
+        if (done()) return true;
+        usleep(1000);
+      }
+      return false;
+    };
+    if (!waitFor(runModes)) _exit(124);
+    kill(-job, SIGTSTP);
+    int raw = 0;
+    if (waitpid(job, &raw, WUNTRACED) != job || !WIFSTOPPED(raw)) _exit(125);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    kill(-job, SIGCONT);  // `bg`
+    usleep(100000);
+    if (runModes()) _exit(126);    // the background leaves the modes alone
+    tcsetpgrp(STDIN_FILENO, job);  // `fg`, and no signal
+    const bool modesBack = waitFor(runModes);
+    kill(-job, SIGKILL);
+    waitpid(job, &raw, 0);
+    _exit(modesBack ? 0 : 2);
+  }
+  Running running{shell, master};
+  std::string output;
+  int raw = 0;
+  ASSERT_TRUE(
+      readUntil(master, output, 60, [&] { return waitpid(shell, &raw, WNOHANG) == shell; }));
+  running.pid = -1;
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << "2: the run's modes did not come back";
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ volatile std::sig_atomic_t interrupts = 0;
 // by the terminal); the signal handlers put them back too.
 termios foundModes{};
 volatile std::sig_atomic_t modesChanged = 0;
+// The run draws on a terminal and has not finished with it: a continued process takes it up.
+volatile std::sig_atomic_t runOnTerminal = 0;
+volatile std::sig_atomic_t inForeground = 0;  // as the run last saw it
 // What the signal handlers write to leave the terminal as it was found, and the terminal state
 // it is computed from; set when the live renderer starts.
 char resetBytes[32];
@@ -61,12 +64,15 @@ void writeRaw(const char* bytes, std::size_t count) {
   linux_io::writeEveryByte(STDOUT_FILENO, bytes, count);
 }
 
-// The terminal's modes as found, but Ctrl-C not echoed by the terminal, and the output already
-// written not thrown away at Ctrl-C, Ctrl-Z or the quit key: that could cut an escape sequence in
-// two, and the terminal would take what follows it as part of it.
+// The terminal's modes as found, but nothing typed echoed by the terminal, and the output
+// already written not thrown away at Ctrl-C, Ctrl-Z or the quit key. An echo would put "^C"
+// beside the program's own, and raw control keys (an arrow's ESC [ A) would move the terminal's
+// cursor under the listing; what is typed stays in the input for the shell, which shows it when
+// it reads it. Output thrown away could cut an escape sequence in two, and the terminal would
+// take what follows it as part of it.
 bool setQuietModes() {
   termios quiet = foundModes;
-  quiet.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
+  quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
   quiet.c_lflag |= NOFLSH;
   return tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0;
 }
@@ -108,11 +114,17 @@ void onEndSignal(int signal) {
   runtime::requestEnd(signal);
 }
 
-// Ctrl-Z: the terminal as it was found while the process is stopped; the run's attributes,
-// cursor, modes and screen again when it continues (in the foreground: a background job leaves
-// the terminal's modes and the shell's screen alone).
+// In the foreground: the run's modes, taking those found first if they were not at the start.
+void takeUpModes() {
+  if (!modesChanged && tcgetattr(STDOUT_FILENO, &foundModes) == 0) modesChanged = 1;
+  if (modesChanged) setQuietModes();
+}
+
+// Ctrl-Z: the terminal as it was found while the process is stopped (onContinue takes it up
+// again).
 void onStop(int) {
   int savedErrno = errno;
+  inForeground = 0;
   writeRaw(resetBytes, static_cast<std::size_t>(resetLength));
   restoreModes();
   std::signal(SIGTSTP, SIG_DFL);
@@ -121,17 +133,37 @@ void onStop(int) {
   // Continued.
   maskSignal(SIG_BLOCK, SIGTSTP);
   std::signal(SIGTSTP, onStop);
+  errno = savedErrno;
+}
+
+// Continued after Ctrl-Z, or brought to the foreground after starting or going on in the
+// background: in the foreground the run's modes (those found are taken now if they were not at
+// the start), attributes, cursor and screen again; in the background its attributes alone, and
+// it goes on writing where it is, without drawing over the shell's prompt.
+void onContinue(int) {
+  if (!runOnTerminal) return;
+  int savedErrno = errno;
   const bool foreground = tcgetpgrp(STDOUT_FILENO) == getpgrp();
-  if (modesChanged && foreground) setQuietModes();
+  inForeground = foreground;
+  if (foreground) takeUpModes();
   if (liveRenderer) {
     char buffer[64];
     std::string_view restore = liveRenderer->restoreSequence(buffer);
     writeRaw(restore.data(), restore.size());
-    // Back in the foreground, the screen is the run's again; a job sent to the background
-    // goes on writing where it is, without drawing over the shell's prompt.
     if (foreground) liveRenderer->noteResumed();
   }
   errno = savedErrno;
+}
+
+// Before each write to the terminal: a job brought from the background to the foreground
+// without a stop between (`bg` then `fg`, or `quorlix ... &` then `fg`) gets no signal for it,
+// so the run looks whether it has come back; if so its modes and screen are taken up again.
+void followForeground() {
+  if (!runOnTerminal || inForeground) return;
+  if (tcgetpgrp(STDOUT_FILENO) != getpgrp()) return;
+  inForeground = 1;
+  takeUpModes();
+  if (liveRenderer) liveRenderer->noteResumed();
 }
 
 // A signal that was ignored when the process started (nohup, a background job of a shell
@@ -199,6 +231,7 @@ LinuxHost::LinuxHost() : terminal_(output_), transcript_(output_) {}
 bool LinuxHost::DescriptorOutput::writeOut(const char* bytes, std::size_t count, uint8_t& code) {
   // A pipe that takes no more bytes is not waited for once the run is to end: the failure ends
   // it as the break would. A terminal is (its output goes on at Ctrl-C after Ctrl-S).
+  if (terminal) followForeground();
   const int error = linux_io::writeEveryByte(STDOUT_FILENO, bytes, count,
                                              terminal ? nullptr : &runtime::stopRequested);
   if (error == 0) return true;
@@ -279,12 +312,16 @@ console::Setup LinuxHost::consoleSetup() {
   return setup;
 }
 
-// In the foreground the terminal does not echo Ctrl-C itself: the console shows "^C" once.
-// A background job leaves the modes alone (changing them would stop it).
+// In the foreground the terminal does not echo what is typed: the console shows "^C" once.
+// A background job leaves the modes alone (changing them would stop it) until it is brought to
+// the foreground.
 void LinuxHost::quietenTerminal() {
-  if (tcgetpgrp(STDOUT_FILENO) != getpgrp() || tcgetattr(STDOUT_FILENO, &foundModes) != 0) return;
-  if (setQuietModes()) modesChanged = 1;
+  runOnTerminal = 1;
   handle(SIGTSTP, onStop);
+  handle(SIGCONT, onContinue);
+  inForeground = tcgetpgrp(STDOUT_FILENO) == getpgrp();
+  if (!inForeground || tcgetattr(STDOUT_FILENO, &foundModes) != 0) return;
+  if (setQuietModes()) modesChanged = 1;
 }
 
 void LinuxHost::findSpeaker() {
@@ -358,6 +395,7 @@ bool LinuxHost::finishScreen(uint8_t& code) {
   }
   bool written = terminal_.finish(code);
   resetLength = 0;  // the terminal is as it was found
+  runOnTerminal = 0;
   restoreModes();
   modesChanged = 0;
   if (lateAnswer_) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace platform {
 
@@ -53,6 +54,24 @@ int takeAnswer(char* text, int& length, int& column, int& row) {
   }
   return 0;
 }
+
+// Ctrl-Z held off while the terminal is in the probe's modes: stopped there, the process would
+// leave the terminal without echo, and changing it back from the background would stop it again.
+class StopsHeld {
+ public:
+  StopsHeld() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &stop, &previous_);
+  }
+  ~StopsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // Puts bytes back into the terminal's input, as if typed; Linux may refuse (TIOCSTI disabled).
 void giveBack(int tty, const char* bytes, int count) {
@@ -109,6 +128,7 @@ CursorAnswer askCursorPosition(int descriptor, int waitMilliseconds, int& column
   char input[256];
   int length = 0;
   // Without canonical mode a line still being typed counts as waiting input too.
+  StopsHeld held;
   if (makeRaw(tty, saved)) {
     constexpr char query[] = "\x1b[6n";
     if (waitingInput(tty) == 0 &&
@@ -146,6 +166,7 @@ void dropLateCursorAnswer(int descriptor, int waitMilliseconds) {
   char input[256];
   int length = 0;
   int column = 0, row = 0;
+  StopsHeld held;
   if (makeRaw(tty, saved)) {
     const long long deadline = nowMilliseconds() + waitMilliseconds;
     for (;;) {

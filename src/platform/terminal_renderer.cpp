@@ -178,8 +178,12 @@ void TerminalRenderer::setCursorShape(uint8_t top, uint8_t) {
   output_.put(std::string_view(cursorHidden_ ? "\x1b[?25l" : "\x1b[?25h\x1b[0 q"));
 }
 
+// Setting or resetting the scrolling region homes the cursor: it is saved and restored around.
 std::string_view TerminalRenderer::resetSequence() const {
-  return limitScrolling_ ? std::string_view("\x1b[0m\x1b[?25h\x1b[r")
+  return limitScrolling_ ? std::string_view(
+                               "\x1b[0m\x1b[?25h\x1b"
+                               "7\x1b[r\x1b"
+                               "8")
                          : std::string_view("\x1b[0m\x1b[?25h");
 }
 
@@ -194,9 +198,11 @@ std::string_view TerminalRenderer::restoreSequence(char (&buffer)[64]) const {
   }
   if (cursorHidden_) add("\x1b[?25l");
   if (limitScrolling_) {
-    add("\x1b[1;");
+    add("\x1b"
+        "7\x1b[1;");
     n += decimal::writeDecimal(buffer + n, console::screenRows());
-    add("r");
+    add("r\x1b"
+        "8");
   }
   return std::string_view(buffer, n);
 }

@@ -84,6 +84,17 @@ TEST(TerminalRenderer, CursorShapeAndAnUnknownCursor) {
   renderer.setCursorShape(6, 7);
   console::consoleWrite("q");
   console::moveCursor(5, 1);
+  // What the signal handlers write at Ctrl-Z and when the run continues: setting or resetting
+  // the scrolling region homes the cursor, so it is saved and restored around that.
+  char buffer[64];
+  EXPECT_EQ(renderer.resetSequence(),
+            "\x1b[0m\x1b[?25h\x1b"
+            "7\x1b[r\x1b"
+            "8");
+  EXPECT_EQ(renderer.restoreSequence(buffer),
+            "\x1b[0m\x1b"
+            "7\x1b[1;25r\x1b"
+            "8");
   uint8_t code = 0;
   ASSERT_TRUE(renderer.flush(code));
   EXPECT_EQ(output.bytes,
