@@ -37,6 +37,10 @@ endforeach()
 # Debian's machine-readable copyright format and the Debian changelog.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
+# The pictures the README shows, where its links look for them.
+set(readme_pictures listing.png usage.png render-page.png)
+list(TRANSFORM readme_pictures PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+install(FILES ${readme_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT documentation)
 quorlix_gzipped_copy(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_documentation EXCLUDE_FROM_ALL)

@@ -15,6 +15,9 @@ stage=$scratch/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr/local >/dev/null
 
 expected=(./usr/local/share/doc/quorlix/LICENSE ./usr/local/share/doc/quorlix/README.md)
+for picture in listing.png usage.png render-page.png; do
+  expected+=("./usr/local/share/doc/quorlix/docs/$picture")
+done
 for program in "${programs[@]}"; do
   expected+=("./usr/local/bin/$program" "./usr/local/share/man/man1/$program.1")
 done

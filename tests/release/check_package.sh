@@ -25,6 +25,7 @@ grep -qE '^.+ <[^ >]+@[^ >]+>$' <<<"$(field Maintainer)" || fail "Maintainer is 
 
 doc=./usr/share/doc/quorlix
 expected=("$doc/LICENSE" "$doc/README.md" "$doc/changelog.Debian.gz" "$doc/copyright"
+          "$doc/docs/listing.png" "$doc/docs/usage.png" "$doc/docs/render-page.png"
           ./usr/share/lintian/overrides/quorlix)
 for program in "${programs[@]}"; do
   expected+=("./usr/bin/$program" "./usr/share/man/man1/$program.1.gz")
