@@ -251,4 +251,47 @@ TEST(TerminalStop, AJobBroughtBackFromTheBackgroundTakesUpItsModesAgain) {
   EXPECT_EQ(WEXITSTATUS(raw), 0) << "2: the run's modes did not come back";
 }
 
+// The window closed while its output is stopped (Ctrl-S): the terminal fails the waiting write
+// (EIO) a moment before the hangup's SIGHUP reaches the run, which then ends by that signal as
+// a hangup asks, not with the write fault.
+TEST(TerminalStop, AHangupThatFollowsTheFailedWriteEndsTheRunByItsSignal) {
+  TempDir dir;
+  std::string source;
+  while (source.size() < 3000000) source += "begin x := 1 end;\r\n";
+  dir.write("big.pas", source);
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1;
+  // The child leads the terminal's session and ignores the hangup itself; the run is its child
+  // in the same process group. Its status: 0 when the run ended by SIGHUP, 2 when it ended with
+  // the write fault, 3 for any other end.
+  pid_t leader = forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(leader, 0) << "no pseudo-terminal";
+  if (leader == 0) {
+    std::signal(SIGHUP, SIG_IGN);
+    if (chdir(dir.path().c_str()) != 0) _exit(120);
+    pid_t run = fork();
+    if (run == 0) {
+      std::signal(SIGHUP, SIG_DFL);
+      testing_support::execProgram(QUORLIX_BINARY, {"big.pas"});
+    }
+    int raw = 0;
+    if (waitpid(run, &raw, 0) != run) _exit(121);
+    if (WIFSIGNALED(raw)) _exit(WTERMSIG(raw) == SIGHUP ? 0 : 122);
+    _exit(WEXITSTATUS(raw) == 160 ? 2 : 3);
+  }
+  std::string output;
+  readUntil(master, output, 10, [&] { return output.find(":= 1") != std::string::npos; });
+  ASSERT_EQ(write(master, "\x13", 1), 1);  // XOFF: the run's writes now wait
+  usleep(300000);
+  close(master);
+  usleep(30000);
+  kill(-leader, SIGHUP);
+  int raw = 0;
+  ASSERT_EQ(waitpid(leader, &raw, 0), leader);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << "2: ended with the write fault 160";
+}
+
 }  // namespace

@@ -155,6 +155,16 @@ void onContinue(int) {
   errno = savedErrno;
 }
 
+// A terminal that fails a write with EIO has hung up (its window closed), and its SIGHUP may
+// come a moment after the failure: it is waited for briefly, so that the run ends by the
+// signal, as the hangup asks, rather than with the write fault.
+void awaitHangup() {
+  for (int wait = 0; wait < 20 && !runtime::stopRequested(); ++wait) {
+    timespec moment{0, 5'000'000};
+    nanosleep(&moment, nullptr);
+  }
+}
+
 // Before each write to the terminal: a job brought from the background to the foreground
 // without a stop between (`bg` then `fg`, or `quorlix ... &` then `fg`) gets no signal for it,
 // so the run looks whether it has come back; if so its modes and screen are taken up again.
@@ -235,6 +245,7 @@ bool LinuxHost::DescriptorOutput::writeOut(const char* bytes, std::size_t count,
   const int error = linux_io::writeEveryByte(STDOUT_FILENO, bytes, count,
                                              terminal ? nullptr : &runtime::stopRequested);
   if (error == 0) return true;
+  if (terminal && error == EIO) awaitHangup();
   code = regularFile ? dos::diskWriteErrorCode(error) : dos::deviceWriteErrorCode(error);
   return false;
 }
