@@ -54,12 +54,14 @@ void dropAhead(ByteFile& file) {
   file.ahead = ByteFile::Ahead::Nothing;
 }
 
-void closeDescriptor(ByteFile& file) {
+// Linux's error when the close failed, or 0. The descriptor is released either way.
+int closeDescriptor(ByteFile& file) {
   forget(file);
   dropAhead(file);
   file.readAhead = file.readAheads[0];
-  close(file.descriptor);
+  const int error = close(file.descriptor) == 0 || errno == EINTR ? 0 : errno;
   file.descriptor = -1;
+  return error;
 }
 
 int lockFor(uint8_t mode) {
@@ -267,8 +269,10 @@ bool atEndOfFile(ByteFile& file) {
 void closeByteFile(ByteFile& file) {
   runtime::settle();
   if (file.descriptor < 0) runtime::failIoCheck(FileNotOpen, runtime::CheckPlace::ByteFileClose);
-  closeDescriptor(file);
+  const int error = closeDescriptor(file);
   file.readAheadStart = file.readAheadEnd = 0;
+  // A source that could not be closed (a network file system's late read error) ends the run.
+  if (error != 0) runtime::failIoCheck(readErrorCode(error), runtime::CheckPlace::ByteFileClose);
 }
 
 uint8_t ioResult() {

@@ -248,6 +248,21 @@ TEST_F(ByteFiles, FailTheIoCheckWhenNotOpen) {
   }
 }
 
+TEST_F(ByteFiles, FailTheIoCheckWhenTheCloseFails) {
+  root.write("A.PAS", "begin end.");
+  dos::openByteFile(*file, name("A.PAS"));
+  ASSERT_EQ(dos::ioResult(), 0);
+  // The descriptor gone from under the file makes Linux's close fail.
+  ASSERT_EQ(close(file->descriptor), 0);
+  try {
+    dos::closeByteFile(*file);
+    ADD_FAILURE() << "the run went on after a failed close";
+  } catch (const runtime::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 100);
+  }
+  EXPECT_LT(file->descriptor, 0);
+}
+
 // Another process holds `path` under flock(2) with `lock` until the returned pipe is closed.
 struct LockHolder {
   pid_t pid = -1;
