@@ -223,6 +223,41 @@ TEST(Terminal, TmuxShowsTheModelsCellsAttributesAndScrolling) {
   platform::shutDown();
 }
 
+// On a terminal taller than the 255 rows a screen may have, the run goes on below the cursor
+// wherever it stands, and nothing the terminal showed before is drawn over or lost.
+TEST(Terminal, ATallerTerminalKeepsItsRowsWhereverTheCursorStands) {
+  for (int before : {3, 250, 270}) {
+    SCOPED_TRACE(std::to_string(before) + " rows before the run");
+    Tmux tmux;
+    TempDir dir;
+    const std::string statusFile = dir.join("status");
+    tmux.run("new-session -d -x 80 -y 280 \"sh -c 'clear; seq 1 " + std::to_string(before) + "; " +
+             CONSOLE_DEMO_BINARY + " lines 20; echo \\$? > " + statusFile + "; exec sleep 60'\"");
+    int status = -1;
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream file(statusFile);
+      if (file >> status) break;
+      usleep(10000);
+    }
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> lines;
+    std::istringstream pane(tmux.run("capture-pane -p -S -"));
+    for (std::string line; std::getline(pane, line);) lines.push_back(line);
+    // The numbers, then the run's lines right after them, each once.
+    std::vector<std::string> expected;
+    for (int n = 1; n <= before; ++n) expected.push_back(std::to_string(n));
+    auto first = std::find(lines.begin(), lines.end(), "1");
+    ASSERT_NE(first, lines.end());
+    ASSERT_GE(lines.end() - first, before + 20);
+    EXPECT_EQ(std::vector<std::string>(first, first + before), expected);
+    for (int n = 0; n < 20; ++n) {
+      EXPECT_EQ(first[before + n].substr(0, 6 + std::to_string(n).size()),
+                "line " + std::to_string(n) + " ")
+          << first[before + n];
+    }
+  }
+}
+
 // A cursor the run hides is shown again when the run ends.
 TEST(Terminal, CursorHiddenDuringTheRunIsShownAgainAtTheEnd) {
   Tmux tmux;
@@ -301,13 +336,15 @@ PtyRun runOnSilentPty(const std::vector<std::string>& arguments, unsigned short 
 TEST(Terminal, ASilentTerminalDoesNotHangAndKeepsItsModes) {
   struct Case {
     unsigned short columns, rows;
-    const char* scrollRegion;  // expected when the terminal is taller than a screen may be
+    const char* scrollRegion;  // expected, or none may be set
     const char* bottomRow;     // where drawing starts without an answer
   };
   const Case cases[] = {
       {80, 25, nullptr, "\x1b[25;1H"},
       {0, 0, nullptr, "\x1b[25;1H"},  // will not say: 80 x 25
-      {300, 300, "\x1b[1;255r", "\x1b[255;1H"},
+      // Taller than a screen may be, no cursor known: the model on the bottom rows, the whole
+      // terminal scrolling.
+      {300, 300, nullptr, "\x1b[300;1H"},
       {20, 3, nullptr, "\x1b[3;1H"},
       {1, 1, nullptr, "\x1b[1;1H"},  // every byte wraps and scrolls
   };
@@ -320,6 +357,8 @@ TEST(Terminal, ASilentTerminalDoesNotHangAndKeepsItsModes) {
     EXPECT_NE(start, std::string::npos) << run.output;
     if (c.scrollRegion) {
       EXPECT_NE(run.output.find(c.scrollRegion), std::string::npos);
+    } else {
+      EXPECT_EQ(run.output.find("r\x1b"), std::string::npos) << run.output;
     }
     if (c.columns == 0 || c.columns >= 20) {
       EXPECT_NE(run.output.find("line 2 \u2500\u2500"), std::string::npos);

@@ -303,18 +303,22 @@ console::Setup LinuxHost::consoleSetup() {
   CursorAnswer answer = askCursorPosition(STDOUT_FILENO, CursorAnswerWait, column, row);
   lateAnswer_ = answer == CursorAnswer::NoAnswer;
   lateAnswerDeadline_ = monotonicMilliseconds() - CursorAnswerWait + LateAnswerWait;
-  bool answered = answer == CursorAnswer::Answered;
-  // An answer beyond the screen kept here (a terminal wider or taller than 255) counts as none.
-  if (answered && column >= 1 && column <= size.columns && row >= 1 && row <= size.rows) {
-    setup.cursor = console::Point{static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1)};
-  } else {
-    answered = false;
-    setup.cursor = console::Point{0, static_cast<uint8_t>(size.rows - 1)};
-  }
+  bool answered = answer == CursorAnswer::Answered && column >= 1 && column <= size.columns &&
+                  row >= 1 && row <= size.terminalRows;
+  // On a terminal taller than the 255 rows a screen may have, the model stands on its top rows
+  // when the cursor is among them, scrolling confined there; otherwise on its bottom rows, so
+  // that the run goes on below the terminal's cursor and the whole terminal scrolls.
+  int rowsAbove = 0;
+  if (size.taller && (!answered || row > size.rows)) rowsAbove = size.terminalRows - size.rows;
+  const int modelRow = answered ? row - 1 - rowsAbove : size.rows - 1;
+  // A cursor above the bottom rows of a very tall terminal: the run starts on the model's top.
+  if (modelRow < 0) answered = false;
+  setup.cursor = console::Point{static_cast<uint8_t>(answered ? column - 1 : 0),
+                                static_cast<uint8_t>(modelRow < 0 ? 0 : modelRow)};
   renderer_ = &terminal_;
   // The model is set up after this returns; the renderer starts from the same facts.
   console::initConsole(setup, nullptr);
-  terminal_.start(answered, size.taller);
+  terminal_.start(answered, size.taller && rowsAbove == 0, rowsAbove);
   std::string_view reset = terminal_.resetSequence();
   reset.copy(resetBytes, sizeof resetBytes);
   resetLength = static_cast<std::sig_atomic_t>(reset.size());

@@ -116,6 +116,7 @@ TerminalSize terminalSize(int descriptor) {
   if (ws.ws_col > 0) size.columns = static_cast<uint8_t>(ws.ws_col > 255 ? 255 : ws.ws_col);
   if (ws.ws_row > 0) size.rows = static_cast<uint8_t>(ws.ws_row > 255 ? 255 : ws.ws_row);
   size.taller = ws.ws_row > 255;
+  if (ws.ws_row > 0) size.terminalRows = ws.ws_row;
   return size;
 }
 

@@ -33,8 +33,9 @@ std::string_view sgrFor(uint8_t attribute, char (&buffer)[32]) {
   return std::string_view(buffer, n);
 }
 
-void TerminalRenderer::start(bool cursorKnown, bool limitScrolling) {
+void TerminalRenderer::start(bool cursorKnown, bool limitScrolling, int rowsAbove) {
   cursorKnown_ = cursorKnown;
+  rowsAbove_ = rowsAbove;
   cursor_ = console::cursor();
   attribute_ = -1;
   limitScrolling_ = limitScrolling;
@@ -81,7 +82,7 @@ void TerminalRenderer::moveTo(console::Point where) {
   if (cursorKnown_ && cursor_ == where) return;
   char buffer[16] = "\x1b[";
   std::size_t n = 2;
-  n += decimal::writeDecimal(buffer + n, where.row + 1u);
+  n += decimal::writeDecimal(buffer + n, where.row + 1u + static_cast<unsigned>(rowsAbove_));
   buffer[n++] = ';';
   n += decimal::writeDecimal(buffer + n, where.column + 1u);
   buffer[n++] = 'H';
@@ -155,7 +156,8 @@ void TerminalRenderer::windowScrolled(uint8_t attribute) {
 void TerminalRenderer::windowCleared(uint8_t attribute) {
   // The rows in use go up into the terminal's scrollback, as line feeds on its bottom row take
   // them, instead of being erased; then the screen is blanked in the new colours. What the
-  // terminal was given while the process was stopped goes up with them.
+  // terminal was given while the process was stopped goes up with them, and so do the rows
+  // above the model on a taller terminal.
   if (resumed_) {
     resumed_ = 0;
     cursorKnown_ = false;
@@ -164,11 +166,11 @@ void TerminalRenderer::windowCleared(uint8_t attribute) {
   useAttribute(attribute);
   if (usedRows_ > 0) {
     moveTo(console::Point{0, static_cast<uint8_t>(console::screenRows() - 1)});
-    for (int i = 0; i < usedRows_; ++i) output_.put('\n');
+    for (int i = 0; i < usedRows_ + rowsAbove_; ++i) output_.put('\n');
   }
   output_.put(std::string_view("\x1b[H\x1b[J"));
   cursor_ = console::Point{0, 0};
-  cursorKnown_ = true;
+  cursorKnown_ = rowsAbove_ == 0;  // else the terminal's top row is above the model
   usedRows_ = 0;
   firstOwnRow_ = 0;
 }

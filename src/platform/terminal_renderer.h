@@ -16,8 +16,9 @@ class TerminalRenderer : public console::Renderer {
 
   // A new run. `cursorKnown`: the terminal's cursor stands where the model's does.
   // `limitScrolling`: the terminal has more rows than the model, so scrolling is confined to the
-  // model's rows.
-  void start(bool cursorKnown, bool limitScrolling);
+  // model's rows. `rowsAbove`: the terminal's rows above the model's top row, when the model
+  // stands on the bottom rows of a terminal taller than it (then the terminal scrolls whole).
+  void start(bool cursorKnown, bool limitScrolling, int rowsAbove = 0);
 
   void textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
                  uint8_t attribute) override;
@@ -61,8 +62,9 @@ class TerminalRenderer : public console::Renderer {
   console::Point cursor_{0, 0};
   int attribute_ = -1;  // the terminal's current attribute; -1 when not known
   bool limitScrolling_ = false;
+  int rowsAbove_ = 0;
   bool cursorHidden_ = false;
-  // The terminal's rows from the top that may hold text (its own from before the run, too).
+  // The model's rows from the top that may hold text (the terminal's own from before the run, too).
   int usedRows_ = 0;
   // The first row that holds the run's text: those above it are the terminal's own.
   int firstOwnRow_ = 0;

@@ -143,13 +143,14 @@ namespace {
 struct LiveScreen {
   CapturedOutput output;
   platform::TerminalRenderer renderer{output};
-  LiveScreen(uint8_t columns, uint8_t rows, console::Point cursor, bool cursorKnown = true) {
+  LiveScreen(uint8_t columns, uint8_t rows, console::Point cursor, bool cursorKnown = true,
+             int rowsAbove = 0) {
     console::Setup setup;
     setup.columns = columns;
     setup.rows = rows;
     setup.cursor = cursor;
     console::initConsole(setup, nullptr);
-    renderer.start(cursorKnown, false);
+    renderer.start(cursorKnown, false, rowsAbove);
     console::setRenderer(&renderer);
   }
   ~LiveScreen() { console::setRenderer(nullptr); }
@@ -178,6 +179,19 @@ TEST(TerminalRenderer, ClearingScrollsTheRowsInUseIntoTheScrollback) {
     console::clearWindow();
     EXPECT_EQ(screen.flushed(), "\x1b[0m\x1b[5;1H\n\n\n\n\n\x1b[H\x1b[J");
   }
+}
+
+// On the bottom rows of a taller terminal every row is placed below the rows above the model,
+// and a clear takes those up into the scrollback too.
+TEST(TerminalRenderer, AModelOnATallerTerminalsBottomRows) {
+  LiveScreen screen(10, 3, {2, 2}, true, 4);
+  console::consoleWrite("a\r\nb");
+  console::moveCursor(1, 1);
+  console::consoleWrite("c");
+  EXPECT_EQ(screen.flushed(), "\x1b[0ma\r\nb\x1b[5;1Hc");
+  console::clearWindow();
+  console::consoleWrite("d");
+  EXPECT_EQ(screen.flushed(), "\x1b[7;1H\n\n\n\n\n\n\n\x1b[H\x1b[J\x1b[5;1Hd");
 }
 
 // UTF-8 characters go out as themselves; a wide one moves the terminal's cursor two columns.
