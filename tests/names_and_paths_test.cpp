@@ -3,6 +3,7 @@
 // found as typed, an output never destroys a source, and the usual first tries (--help, -h,
 // --version) do what they do in any Linux tool.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,6 +261,46 @@ TEST(NamesAndPaths, AnOutputLinkToNoFileYetCreatesTheFileItNames) {
   EXPECT_EQ(contentsOf(dir.join("made.lst")), contentsOf(dir.join("plain.lst")));
   struct stat link {};
   EXPECT_TRUE(lstat(dir.join("new.lst").c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+}
+
+// A directory that may be searched but not read (mode 711) still gives the file a user names
+// in it, in the spellings meant by the name; a wildcard finds nothing there, as ls finds
+// nothing. Root reads every directory: as root the runs are made as nobody.
+TEST(NamesAndPaths, AFileNamedInADirectoryThatCannotBeReadIsListed) {
+  const bool asRoot = geteuid() == 0;
+  const passwd* nobody = asRoot ? getpwnam("nobody") : nullptr;
+  if (asRoot && !nobody) GTEST_SKIP() << "running as root, with no user nobody to run as";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  dir.write("locked/prog.pas", "begin {x} end.");
+  ASSERT_EQ(chmod(dir.join("locked/prog.pas").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(dir.join("locked").c_str(), 0711), 0);
+  struct Case {
+    const char* source;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"locked/prog.pas", true}, {"locked/prog", true},    {"locked/PROG.PAS", true},
+      {"LOCKED/prog", true},     {"locked/p*.pas", false}, {"locked/other", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    testing_support::ProcessOptions options;
+    options.directory = dir.path();
+    if (asRoot) {
+      options.user = static_cast<int>(nobody->pw_uid);
+      options.group = static_cast<int>(nobody->pw_gid);
+    }
+    ProcessResult r = testing_support::runQuorlix({c.source}, options);
+    if (c.listed) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_NE(r.output.find("begin {x} end."), std::string::npos) << r.output;
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.output.find("Error: No matching files found"), std::string::npos) << r.output;
+    }
+  }
+  ASSERT_EQ(chmod(dir.join("locked").c_str(), 0755), 0);
 }
 
 TEST(NamesAndPaths, VersionPrintsTheTitleOnOneLine) {

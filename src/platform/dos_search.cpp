@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "charset/utf8.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_directory.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_paths.h"
@@ -36,6 +37,7 @@ struct SearchRecord::State {
   uint32_t id = 0;
   uint64_t lastUse = 0;
   int directoryFd = -1;
+  bool unreadable = false;  // the directory may be searched (x) but not read (r)
   uint8_t mask = 0;
   // The matching names, each as its length (one byte), its bytes and a byte 0 for the Linux
   // calls; and where each starts, as 32-bit offsets.
@@ -155,11 +157,51 @@ bool foundWith(uint8_t special, uint8_t mask) {
   return (special & ~mask & (Hidden | System | Directory)) == 0;
 }
 
+// A directory that may be searched but not read has no list of names: a pattern without
+// wildcards can still name its one file, found by trying the spellings a user means by it (as
+// typed, with the extension in small letters, all small, all capitals).
+std::size_t spellingsOf(std::string_view pattern, std::string (&spellings)[4]) {
+  if (pattern.find_first_of("*?") != std::string_view::npos) return 0;
+  std::string typed(pattern), lowerExtension(pattern), lower(pattern), upper(pattern);
+  const std::size_t period = pattern.rfind('.');
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(pattern[i]);
+    lower[i] = static_cast<char>(ascii_case::lowerCaseLetter(byte));
+    upper[i] = static_cast<char>(ascii_case::upperCaseLetter(byte));
+    if (period != std::string_view::npos && i > period) lowerExtension[i] = lower[i];
+  }
+  std::size_t count = 0;
+  for (std::string* spelling : {&typed, &lowerExtension, &lower, &upper}) {
+    if (std::find(spellings, spellings + count, *spelling) == spellings + count)
+      spellings[count++] = std::move(*spelling);
+  }
+  return count;
+}
+
+// The directory's entries, or where it cannot be read the first spelling of the pattern that
+// names an entry.
+template <typename Visit>
+void forEachCandidate(SearchRecord::State& state, std::string_view pattern, Visit&& visit) {
+  if (!state.unreadable) {
+    forEachEntry(state.directoryFd, visit);
+    return;
+  }
+  std::string spellings[4];
+  const std::size_t count = spellingsOf(pattern, spellings);
+  for (std::size_t i = 0; i < count; ++i) {
+    struct stat st;
+    if (fstatat(state.directoryFd, spellings[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      visit(std::string_view(spellings[i]), static_cast<unsigned char>(DT_UNKNOWN));
+      return;
+    }
+  }
+}
+
 // Reads the directory once and keeps every name that the pattern and the mask take; the
 // smallest goes first.
 void collect(SearchRecord::State& state, std::string_view pattern) {
   runtime::checkBreak();
-  forEachEntry(state.directoryFd, [&](std::string_view name, unsigned char type) {
+  forEachCandidate(state, pattern, [&](std::string_view name, unsigned char type) {
     if (!matchesPattern(pattern, name)) return;
     mode_t mode;
     if (!entryMode(state.directoryFd, name, type, mode)) return;
@@ -191,6 +233,7 @@ void sortRest(SearchRecord::State& state) {
 void release(SearchRecord::State& state) {
   if (state.directoryFd >= 0) close(state.directoryFd);
   state.directoryFd = -1;
+  state.unreadable = false;
   state.inUse = false;
   // The memory goes back: a search's names are not kept for the next one.
   state.names.clear();
@@ -238,14 +281,17 @@ SearchRecord::State& slotFor(SearchRecord& record) {
 
 // The directory that a search pattern names: its part up to the last separator. On failure -1,
 // with the search's result in `code`.
-int openSearchDirectory(std::string_view searchPath, std::string_view& pattern, uint8_t& code) {
+int openSearchDirectory(std::string_view searchPath, std::string_view& pattern, uint8_t& code,
+                        bool& unreadable) {
   std::size_t cut = searchPath.size();
   while (cut > 0 && !isPathSeparator(searchPath[cut - 1])) --cut;
   pattern = searchPath.substr(cut);
   std::string linuxDirectory = ".";
   code = PathNotFound;
   if (cut > 0 && resolveExisting(searchPath.substr(0, cut), linuxDirectory) != 0) return -1;
-  const int fd = open(linuxDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open(linuxDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  unreadable = fd < 0 && errno == EACCES;
+  if (unreadable) fd = open(linuxDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && (errno == EMFILE || errno == ENFILE)) code = TooManyOpenFiles;
   return fd;
 }
@@ -264,7 +310,8 @@ void findFirst(std::string_view searchPath, uint8_t attributes, SearchRecord& re
     return;
   }
   uint8_t code = 0;
-  int fd = openSearchDirectory(searchPath, pattern, code);
+  bool unreadable = false;
+  int fd = openSearchDirectory(searchPath, pattern, code, unreadable);
   if (fd < 0) {
     lastDosError = code;
     return;
@@ -273,6 +320,7 @@ void findFirst(std::string_view searchPath, uint8_t attributes, SearchRecord& re
   state.id = ++lastSearchId;
   state.lastUse = ++useClock;
   state.directoryFd = fd;
+  state.unreadable = unreadable;
   state.mask = attributes;
   collect(state, pattern);
   record.state = &state;
