@@ -265,7 +265,8 @@ TEST(NamesAndPaths, AnOutputLinkToNoFileYetCreatesTheFileItNames) {
 
 // A directory that may be searched but not read (mode 711) still gives the file a user names
 // in it, in the spellings meant by the name; a wildcard finds nothing there, as ls finds
-// nothing. Root reads every directory: as root the runs are made as nobody.
+// nothing. An output is made in such a directory. Root reads every directory: as root the
+// runs are made as nobody.
 TEST(NamesAndPaths, AFileNamedInADirectoryThatCannotBeReadIsListed) {
   const bool asRoot = geteuid() == 0;
   const passwd* nobody = asRoot ? getpwnam("nobody") : nullptr;
@@ -300,6 +301,20 @@ TEST(NamesAndPaths, AFileNamedInADirectoryThatCannotBeReadIsListed) {
       EXPECT_NE(r.output.find("Error: No matching files found"), std::string::npos) << r.output;
     }
   }
+  // An output made in a directory that may be written but not read.
+  ASSERT_EQ(mkdir(dir.join("drop").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.join("drop").c_str(), 0333), 0);
+  testing_support::ProcessOptions options;
+  options.directory = dir.path();
+  if (asRoot) {
+    options.user = static_cast<int>(nobody->pw_uid);
+    options.group = static_cast<int>(nobody->pw_gid);
+  }
+  ProcessResult r =
+      testing_support::runQuorlix({"locked/prog", "drop/Out.Prn", "/o=epson"}, options);
+  ASSERT_EQ(chmod(dir.join("drop").c_str(), 0755), 0);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(readFile(dir.join("drop/out.prn")).find(" {x} "), std::string::npos);
   ASSERT_EQ(chmod(dir.join("locked").c_str(), 0755), 0);
 }
 

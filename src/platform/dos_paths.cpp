@@ -36,6 +36,9 @@ Lookup findComponent(const std::string& directory, std::string_view component, s
   }
   int fd = open(directory.empty() ? "." : directory.c_str(),
                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  // A directory that may be searched but not read has no names to compare: the name as typed
+  // is all there is, and it is missing.
+  if (fd < 0 && errno == EACCES) return Lookup::Missing;
   if (fd < 0) {
     code = errno == ENOENT || errno == ENOTDIR ? 3 : openErrorCode(errno);
     return Lookup::Failed;
