@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include "charset/cp437.h"
+
 namespace utf8 {
 
 namespace {
@@ -93,6 +95,23 @@ std::size_t encode(char32_t c, char* out) {
   out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
   out[3] = static_cast<char>(0x80 | (c & 0x3F));
   return 4;
+}
+
+std::string shown(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    Decoded decoded = decode(p + at, bytes.size() - at);
+    if (decoded.kind == Decoded::Kind::Character) {
+      text.append(bytes.substr(at, decoded.length));
+      at += decoded.length;
+    } else {
+      text.append(cp437::utf8(p[at]));
+      ++at;
+    }
+  }
+  return text;
 }
 
 }  // namespace utf8

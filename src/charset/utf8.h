@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace utf8 {
 
@@ -35,5 +37,9 @@ int width(char32_t codePoint);
 // Writes the UTF-8 form of `codePoint` (at most U+10FFFF, no surrogate) to `out`; returns its
 // length, 1 to 4.
 std::size_t encode(char32_t codePoint, char* out);
+
+// Bytes such as a file name, as valid UTF-8 that shows them as the console does: each character
+// as `decode` finds it, every other byte as its code page 437 character.
+std::string shown(std::string_view bytes);
 
 }  // namespace utf8
