@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/corpus.h"
+#include "support/pdf_text.h"
 #include "support/printer_streams.h"
 #include "support/reserved_words.h"
 #include "support/run_binary.h"
@@ -18,49 +19,14 @@
 
 using printer_streams::PrinterSetting;
 using printer_streams::printerSettings;
+using testing_support::PdfChar;
+using testing_support::PdfText;
 using testing_support::readFile;
+using testing_support::readPdf;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
 namespace {
-
-struct PdfChar {
-  int page;
-  char32_t codePoint;
-  bool bold;
-  double width;
-  double x;
-  double baseline = 0;  // from the page's top edge
-  double size = 0;      // the font's em height
-};
-
-struct PdfText {
-  std::vector<double> pageHeights;
-  std::vector<PdfChar> chars;
-};
-
-PdfText readPdf(const std::string& path) {
-  auto result = runProgram("/usr/bin/python3", {QUORLIX_SOURCE_DIR "/tests/pdf_chars.py", path});
-  EXPECT_EQ(result.status, 0) << result.errors;
-  PdfText text;
-  std::istringstream in(result.output);
-  std::string kind;
-  while (in >> kind) {
-    if (kind == "page") {
-      double height;
-      in >> height;
-      text.pageHeights.push_back(height);
-    } else {
-      std::string code, font;
-      double width, x, baseline, size;
-      in >> code >> font >> width >> x >> baseline >> size;
-      text.chars.push_back({static_cast<int>(text.pageHeights.size()) - 1,
-                            static_cast<char32_t>(std::stoul(code, nullptr, 16)),
-                            font.find("Bold") != std::string::npos, width, x, baseline, size});
-    }
-  }
-  return text;
-}
 
 // Plain ASCII sources of 100 to 400 lines, none longer than 80 columns, spread over the corpus.
 std::vector<std::string> pickSources(std::size_t count) {
