@@ -117,6 +117,37 @@ TEST(RenderErrors, CutAndUnknownCommandsAreRenderedAndReported) {
   EXPECT_TRUE(isPdf(readFile(dir.join("odd out.pdf"))));
 }
 
+// A file name need not be UTF-8: the PDF's title shows its other bytes in code page 437, and the
+// PDF is written beside the input under the same bytes.
+TEST(RenderErrors, AFileNameThatIsNotUtf8IsTheTitleInCodePage437) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string output;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"a Latin-1 letter", "lat\xe9.prn", "lat\xe9.pdf", "lat\u0398.prn"},
+      {"a cut sequence in a directory's name", "d\xc3/x.prn", "d\xc3/x.pdf", "d\u251c/x.prn"},
+      {"well-formed UTF-8 kept", "caf\xc3\xa9.prn", "caf\xc3\xa9.pdf", "caf\xc3\xa9.prn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.input.find('/') != std::string::npos)
+      dir.makeDirectory(c.input.substr(0, c.input.find('/')));
+    dir.write(c.input, "\x1b@text\r\n");
+    ProcessResult r = render(dir, {c.input});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.errors, "");
+    ASSERT_TRUE(isPdf(readFile(dir.join(c.output))));
+    ProcessResult info = runProgram("/usr/bin/pdfinfo", {"-enc", "UTF-8", dir.join(c.output)});
+    ASSERT_EQ(info.status, 0) << info.errors;
+    EXPECT_NE(info.output.find("Title:           " + c.title + "\n"), std::string::npos)
+        << info.output;
+  }
+}
+
 TEST(RenderErrors, StandardInputToStandardOutput) {
   TempDir dir;
   ProcessResult r = render(dir, {"-"}, "hello\n");

@@ -176,7 +176,8 @@ PdfWriter::PdfWriter(int fd, const FontFiles& fonts, const std::string& title)
   cairo_font_options_set_hint_style(s.options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(s.options, CAIRO_HINT_METRICS_OFF);
   s.surface = cairo_pdf_surface_create_for_stream(writeToFd, &s, 612, 792);
-  cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  // cairo takes only valid UTF-8, and a file name may be any bytes.
+  cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_TITLE, utf8::shown(title).c_str());
   cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "quorlix-render");
   s.cr = cairo_create(s.surface);
 }

@@ -26,7 +26,8 @@ class RenderError : public std::runtime_error {
 
 class PdfWriter : public PageSink {
  public:
-  // Writes the PDF to `fd` as it goes; `title` goes into the document's information.
+  // Writes the PDF to `fd` as it goes; `title`, such as a file name of any bytes, goes into the
+  // document's information as utf8::shown gives it.
   PdfWriter(int fd, const FontFiles& fonts, const std::string& title);
   ~PdfWriter() override;
   PdfWriter(const PdfWriter&) = delete;
