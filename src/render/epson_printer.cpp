@@ -4,6 +4,7 @@ namespace render {
 
 namespace {
 
+constexpr uint8_t VT = 0x0B;
 constexpr uint8_t SI = 0x0F;
 constexpr uint8_t DC2 = 0x12;
 
@@ -35,6 +36,7 @@ CharStyle EpsonPrinter::currentStyle() const {
 void EpsonPrinter::control(uint8_t byte) {
   flushText();
   if (paperControl(byte)) return;
+  if (byte == VT) carriage_.lineFeed();  // with no vertical tabs set, VT feeds one line
   if (byte == SI) condensed_ = true;
   if (byte == DC2) condensed_ = false;
 }

@@ -24,9 +24,11 @@ void Pageprinter::initialise() {
   carriage_.reset();
 }
 
+// The 3812 acts on CR, LF, FF, BS and HT alone; it prints every other control byte as its code
+// page 437 character.
 void Pageprinter::control(uint8_t byte) {
   flushText();
-  paperControl(byte);
+  if (!paperControl(byte)) printable(byte);
 }
 
 void Pageprinter::escape(uint8_t command, const uint8_t* params, std::size_t count) {

@@ -1,6 +1,7 @@
 // The IBM 3812 Pageprinter as quorlix drives it: PMP frames that load fonts into slots by name
-// and select a slot, the ESC/P paper-motion commands, and plain bytes as text in the selected
-// slot's font. PMP commands and ESC/P commands it does not act on are skipped and counted.
+// and select a slot, the ESC/P paper-motion commands, CR, LF, FF, BS and HT, and every other
+// byte, control bytes among them, as text in the selected slot's font. PMP commands and ESC/P
+// commands it does not act on are skipped and counted.
 #pragma once
 
 #include <string_view>

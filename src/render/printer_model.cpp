@@ -47,7 +47,6 @@ bool PrinterModel::paperControl(uint8_t byte) {
       carriage_.carriageReturn();
       return true;
     case '\n':
-    case 0x0B:  // VT, with no vertical tabs set, feeds one line
       carriage_.lineFeed();
       return true;
     case 0x0C:

@@ -25,7 +25,7 @@ class PrinterModel : public StreamHandler {
  protected:
   // The style the next character is set in.
   virtual CharStyle currentStyle() const = 0;
-  // CR, LF, FF, BS, HT and VT, the controls both printers act on; false for any other byte.
+  // CR, LF, FF, BS and HT, the controls both printers act on; false for any other byte.
   bool paperControl(uint8_t byte);
   // ESC @ aside, the ESC/P commands that move the paper: line spacing, page length, the skip
   // and the vertical advance; false for any other command.

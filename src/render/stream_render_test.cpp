@@ -423,6 +423,86 @@ TEST(PageprinterStream, EachSheetIsPrintedFromItsTopEdge) {
   checkTops(cases, std::size(cases), true);
 }
 
+// Every control byte but ESC between two letters: the 3812 acts on CR, LF, FF, BS and HT and
+// prints every other one as its code page 437 character in the slot's font; the Epson also acts
+// on VT, SI and DC2 and passes over the rest.
+TEST(ControlBytes, The3812PrintsAllButFiveAndTheEpsonPassesOverThoseItDoesNotActOn) {
+  struct Where {
+    std::size_t page;
+    double x;
+    int line;
+  };
+  const double Elite = 6;  // the 3812's 12 characters per inch
+  for (int byte = 0; byte < 0x80; ++byte) {
+    if ((byte >= 0x20 && byte != 0x7F) || byte == 0x1B) continue;
+    SCOPED_TRACE(byte);
+    const std::string stream = "a" + std::string(1, static_cast<char>(byte)) + "b";
+
+    bool printed = false;
+    Where pmpB{0, Left + Elite, 0};
+    switch (byte) {
+      case '\r':
+      case '\b':
+        pmpB = {0, Left, 0};
+        break;
+      case '\n':
+        pmpB = {0, Left, 1};
+        break;
+      case '\f':
+        pmpB = {1, Left, 0};
+        break;
+      case '\t':
+        pmpB = {0, Left + 8 * Elite, 0};
+        break;
+      default:
+        printed = true;
+        pmpB = {0, Left + 2 * Elite, 0};
+    }
+    Rendered pmp = render(fontLoad(0, "Gothic-text.bold.12.MLP") + stream, true);
+    ASSERT_EQ(pmp.pages.size(), pmpB.page + 1);
+    ASSERT_EQ(pmp.pages[0].glyphs.size(), printed ? 3u : pmpB.page == 0 ? 2u : 1u);
+    if (printed) {
+      const Glyph& g = pmp.glyph(1);
+      EXPECT_EQ(g.codePoint, TextDecoder::cp437(static_cast<uint8_t>(byte)));
+      EXPECT_NEAR(g.x, Left + Elite, 0.01);
+      EXPECT_NEAR(g.width, Elite, 0.01);
+      EXPECT_EQ(g.face, Face::Bold);
+    }
+    const Glyph& pmpLast = pmp.pages[pmpB.page].glyphs.back();
+    EXPECT_EQ(pmpLast.codePoint, U'b');
+    EXPECT_NEAR(pmpLast.x, pmpB.x, 0.01);
+    EXPECT_NEAR(pmpLast.baseline, pmp.glyph(0).baseline + 12 * pmpB.line, 0.01);
+    EXPECT_EQ(pmp.unknown, 0u);
+
+    Where epsonB{0, Left + Pica, 0};
+    switch (byte) {
+      case '\r':
+      case '\b':
+        epsonB = {0, Left, 0};
+        break;
+      case '\n':
+      case 0x0B:  // VT: no vertical tabs are set
+        epsonB = {0, Left, 1};
+        break;
+      case '\f':
+        epsonB = {1, Left, 0};
+        break;
+      case '\t':
+        epsonB = {0, Left + 8 * Pica, 0};
+        break;
+    }
+    Rendered epson = render(stream);
+    ASSERT_EQ(epson.pages.size(), epsonB.page + 1);
+    ASSERT_EQ(epson.pages[0].glyphs.size(), epsonB.page == 0 ? 2u : 1u);
+    const Glyph& epsonLast = epson.pages[epsonB.page].glyphs.back();
+    EXPECT_EQ(epsonLast.codePoint, U'b');
+    EXPECT_NEAR(epsonLast.x, epsonB.x, 0.01);
+    EXPECT_NEAR(epsonLast.baseline, epson.glyph(0).baseline + 12 * epsonB.line, 0.01);
+    EXPECT_NEAR(epsonLast.width, byte == 0x0F ? 4.2 : Pica, 0.01);  // SI: condensed
+    EXPECT_EQ(epsonLast.face, Face::Regular);
+  }
+}
+
 TEST(PageprinterStream, ForeignFramesAndCommandsAreSkippedAndCounted) {
   Rendered r = render(frame({0x99, 1, 2}) + std::string("a") + frame({0xD3, 1, 0}) + esc({'G'}) +
                           std::string("b") + frame({0xFB, 9, 'x'}) + "\x1b[Xc",
