@@ -56,8 +56,9 @@ Outcome run(const uint8_t* data, std::size_t size, std::size_t split, uint8_t se
   bool pmp = selector & 1;
   Charset charset = (selector & 2) ? Charset::Utf8 : Charset::Cp437;
   CheckingSink sink;
-  Carriage carriage(sink, (selector & 4) ? A4 : Letter,
-                    pmp ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous);
+  const Paper paper = (selector & 4) ? A4 : Letter;
+  Carriage carriage(sink, paper, pmp ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous,
+                    pmp ? Pageprinter::PowerOnPageLength : EpsonPrinter::powerOnPageLength(paper));
   EpsonPrinter epson(carriage, charset);
   Pageprinter pageprinter(carriage, charset);
   PrinterModel& printer = pmp ? static_cast<PrinterModel&>(pageprinter) : epson;

@@ -208,3 +208,46 @@ TEST(RenderListing, FourStreamsOfFreePascalFilesRenderAsTheirText) {
   EXPECT_LT(widths[1], widths[0]);
   EXPECT_LT(widths[3], widths[2]);
 }
+
+// --paper gives the sheet: the PDF page's width, the Epson's page length when the stream sets
+// none, and the least a 3812 page is long; the 3812's own page length stays 11 inches. 70 lines
+// at 1/6 inch, then one more: 66 lines fill 11 inches, A4's length holds 70.
+TEST(RenderListing, ThePaperSetsTheEpsonsPageLengthButNotThe3812s) {
+  struct Case {
+    const char* name;
+    std::string start;
+    const char* paper;
+    std::size_t pages;
+    double height;  // points
+  };
+  const double A4Height = 841.89;
+  const Case cases[] = {
+      {"Epson on letter", "\x1b@", "--paper=letter", 2, 792},
+      {"Epson on A4", "\x1b@", "--paper=a4", 1, A4Height},
+      {"3812 on letter", printer_streams::pmpName("PMP.init"), "--paper=letter", 2, 792},
+      {"3812 on A4", printer_streams::pmpName("PMP.init"), "--paper=a4", 2, A4Height},
+      {"3812 on A4 after ESC @", printer_streams::pmpName("PMP.init") + "\x1b@", "--paper=a4", 2,
+       A4Height},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string stream = c.start;
+    for (int i = 0; i < 70; ++i) stream += "x\r\n";
+    dir.write("in.prn", stream + "y");
+    testing_support::ProcessOptions options;
+    options.directory = dir.path();
+    auto rendered = runProgram(QUORLIX_RENDER_BINARY, {c.paper, "in.prn"}, options);
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    PdfText pdf = readPdf(dir.join("in.pdf"));
+    EXPECT_EQ(pdf.pageHeights.size(), c.pages);
+    for (double h : pdf.pageHeights) EXPECT_NEAR(h, c.height, 0.01);
+    ASSERT_EQ(pdf.chars.size(), 71u);
+    EXPECT_EQ(pdf.chars.back().codePoint, U'y');
+    EXPECT_EQ(pdf.chars.back().page, static_cast<int>(c.pages) - 1);
+    // The 67th line is the first on the second page, or the 67th on the only one.
+    const PdfChar& line67 = pdf.chars[66];
+    EXPECT_EQ(line67.page, static_cast<int>(c.pages) - 1);
+    EXPECT_NEAR(line67.baseline - pdf.chars.front().baseline, c.pages == 2 ? 0 : 66 * 12, 0.01);
+  }
+}

@@ -15,18 +15,23 @@ constexpr double Slack = 0.01;  // points: rounding of cell widths never wraps a
 
 }  // namespace
 
-Carriage::Carriage(PageSink& sink, Paper paper, Feed feed)
+VerticalUnits lengthOf(const Paper& paper) {
+  return static_cast<VerticalUnits>(
+      std::lround(paper.lengthPoints / PointsPerInch * static_cast<double>(UnitsPerInch)));
+}
+
+Carriage::Carriage(PageSink& sink, Paper paper, Feed feed, VerticalUnits pageLength)
     : sink_(sink),
       paper_(paper),
       feed_(feed),
+      powerOnLength_(pageLength),
       leftEdge_((paper.widthPoints - LineWidthPoints) / 2) {
   reset();
 }
 
 void Carriage::reset() {
   spacing_ = SixthOfAnInch;
-  pageLength_ = static_cast<VerticalUnits>(
-      std::lround(paper_.lengthPoints / PointsPerInch * static_cast<double>(UnitsPerInch)));
+  pageLength_ = powerOnLength_;
   skip_ = 0;
   customTabs_ = false;
   tabCount_ = 0;

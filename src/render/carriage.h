@@ -17,6 +17,9 @@ struct Paper {
 constexpr Paper Letter{8.5 * 72, 11 * 72};
 constexpr Paper A4{595.2756, 841.8898};
 
+// The paper's length in vertical units, to the nearest.
+VerticalUnits lengthOf(const Paper& paper);
+
 // How a character is set: its cell's advance and em height, face, slant, and whether it is a
 // half-height superscript (+1) or subscript (-1).
 struct CharStyle {
@@ -42,9 +45,11 @@ class Carriage {
   // than the sheet, each sheet is printed from its top edge and the skip is all at its foot.
   enum class Feed : uint8_t { Continuous, CutSheets };
 
-  Carriage(PageSink& sink, Paper paper, Feed feed);
+  // `pageLength`: the printer's page length at power-on, until the stream sets one.
+  Carriage(PageSink& sink, Paper paper, Feed feed, VerticalUnits pageLength);
 
-  // The power-on state: 1/6 inch spacing, the sheet's length, no skip, tabs every 8 characters.
+  // The power-on state: 1/6 inch spacing, the power-on page length, no skip, tabs every 8
+  // characters.
   void reset();
 
   void setLineSpacing(VerticalUnits spacing);
@@ -94,6 +99,7 @@ class Carriage {
   PageSink& sink_;
   Paper paper_;
   Feed feed_;
+  VerticalUnits powerOnLength_;
   double leftEdge_;
   Page page_;
   int pages_ = 0;

@@ -10,6 +10,8 @@ class EpsonPrinter : public PrinterModel {
  public:
   // The em height of every Epson character: that of DejaVu Sans Mono at 10 characters per inch.
   static constexpr double CharHeight = 72.0 / 10 / 0.60205;
+  // Continuous paper: the page length at power-on is the paper's.
+  static VerticalUnits powerOnPageLength(const Paper& paper) { return lengthOf(paper); }
 
   EpsonPrinter(Carriage& carriage, Charset charset);
 

@@ -12,6 +12,9 @@ namespace render {
 
 class Pageprinter : public PrinterModel {
  public:
+  // The page length at power-on is 11 inches, whatever the size of the sheets.
+  static constexpr VerticalUnits PowerOnPageLength = 11 * UnitsPerInch;
+
   Pageprinter(Carriage& carriage, Charset charset);
 
   void control(uint8_t byte) override;

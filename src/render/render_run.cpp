@@ -101,7 +101,9 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
          StreamParser::looksLikePageprinter(block.get(), static_cast<std::size_t>(got)));
     // Cut sheets on the 3812; continuous paper as long as its page on the Epson.
     Carriage carriage(writer, options.paper,
-                      pageprinter ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous);
+                      pageprinter ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous,
+                      pageprinter ? Pageprinter::PowerOnPageLength
+                                  : EpsonPrinter::powerOnPageLength(options.paper));
     EpsonPrinter epson(carriage, options.charset);
     Pageprinter pmp(carriage, options.charset);
     PrinterModel& printer = pageprinter ? static_cast<PrinterModel&>(pmp) : epson;
