@@ -131,7 +131,7 @@ TEST(RenderListing, FourStreamsOfFreePascalFilesRenderAsTheirText) {
     std::size_t mismatches = 0, first = pdf.chars.size();
     for (std::size_t i = 0; i < pdf.chars.size() && i < expected.chars.size(); ++i)
       if (pdf.chars[i].codePoint != expected.chars[i].codePoint ||
-          (pdf.chars[i].codePoint != U' ' && pdf.chars[i].bold != expected.chars[i].bold)) {
+          pdf.chars[i].bold != expected.chars[i].bold) {
         if (mismatches++ == 0) first = i;
       }
     std::string near;
@@ -207,6 +207,47 @@ TEST(RenderListing, FourStreamsOfFreePascalFilesRenderAsTheirText) {
   }
   EXPECT_LT(widths[1], widths[0]);
   EXPECT_LT(widths[3], widths[2]);
+}
+
+// Blanks beside reserved words are in the face they are printed in, and none is lost: blanks
+// alone between two reserved words, and lines of blanks alone, in each of quorlix's streams, and
+// on a 3812 line whose baseline lies on a whole point (8-point type, lines of 18/360 inch: the
+// second line's baseline is at 7 points), where cairo would leave out a run of blanks alone.
+TEST(RenderListing, BlanksKeepTheFaceTheyArePrintedIn) {
+  const std::string marked =
+      "|end| |else|\n"
+      "  |if| |not| x |then|  |begin|\n"
+      "   \n"
+      " \n"
+      "x |and|  |or| y \n";
+  std::vector<PrinterSetting> settings = printerSettings();
+  settings.push_back({"3812 in 8-point type",
+                      {},
+                      printer_streams::pmpName("PMP.init") +
+                          printer_streams::fontLoad(1, "Sonoran-serif.bold.8pt.MLP") +
+                          printer_streams::fontLoad(0, "Sonoran-serif.8pt.MLP") +
+                          printer_streams::bytes({0x1B, '+', 3}),
+                      printer_streams::slotSelect(1),
+                      printer_streams::slotSelect(0)});
+  for (const PrinterSetting& setting : settings) {
+    SCOPED_TRACE(setting.name);
+    TempDir dir;
+    const std::string stream = setting.open + printer_streams::listingOf(marked, setting);
+    dir.write("in.prn", stream);
+    testing_support::ProcessOptions options;
+    options.directory = dir.path();
+    auto rendered = runProgram(QUORLIX_RENDER_BINARY, {"in.prn"}, options);
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    PdfText pdf = readPdf(dir.join("in.pdf"));
+    const bool boldShows = setting.name != std::string("3812 condensed");
+    Expected expected = expectedFrom(stream, setting, boldShows);
+    std::string got, want;
+    for (const PdfChar& c : pdf.chars)
+      got += static_cast<char>(c.codePoint) + std::string(c.bold ? "*" : "");
+    for (const PdfChar& c : expected.chars)
+      want += static_cast<char>(c.codePoint) + std::string(c.bold ? "*" : "");
+    EXPECT_EQ(got, want);
+  }
 }
 
 // --paper gives the sheet: the PDF page's width, the Epson's page length when the stream sets

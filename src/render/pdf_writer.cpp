@@ -7,7 +7,9 @@
 #include FT_FREETYPE_H
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +23,10 @@ constexpr double MonoAdvance = 0.60205;
 constexpr double ObliqueSlant = 0.2;
 constexpr std::size_t RunLength = 512;
 constexpr uint32_t NoIndex = 0xFFFFFFFF;
+// Set beside a glyph's index when the glyph has no ink, as a blank has none.
+constexpr uint32_t NoInk = 0x80000000;
+// cairo's smallest step: it keeps positions in 1/256 of a point.
+constexpr double FixedStep = 1.0 / 256;
 
 struct StyleKey {
   Face face;
@@ -34,11 +40,11 @@ StyleKey keyOf(const Glyph& g) {
   return StyleKey{g.face, g.oblique, g.width, g.height};
 }
 
-// A blank goes with the characters around it whatever its face: cairo draws nothing for a run of
-// blanks alone, and its text would be lost.
-bool sameRun(const StyleKey& key, const Glyph& g) {
-  if (g.codePoint == U' ') return g.width == key.width && g.height == key.height;
-  return keyOf(g) == key;
+// Whether positions from `low` to `high` fall on one whole point once cairo has taken them to its
+// steps (to the nearest, ties to even).
+bool onOneWholePoint(double low, double high) {
+  double first = std::nearbyint(low / FixedStep), last = std::nearbyint(high / FixedStep);
+  return first == last && std::fmod(first, 1 / FixedStep) == 0;
 }
 
 cairo_status_t writeToFd(void* closure, const unsigned char* data, unsigned int length);
@@ -57,15 +63,17 @@ struct PdfWriter::State {
   FT_Face faces[2] = {};    // owned here until cairo takes them over
   FT_Face ftFaces[2] = {};  // for glyph look-ups
   cairo_font_face_t* fontFaces[2] = {};
-  std::vector<uint32_t> indexCache[2];  // glyph index by code point below 0x10000
+  std::vector<uint32_t> indexCache[2];  // glyph index and NoInk by code point below 0x10000
   cairo_font_options_t* options = nullptr;
   cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-  struct Scaled {
+  // Each style draws through a context of its own that keeps its font: the faces take turns at
+  // every reserved word, and a context given another font looks it up afresh each time.
+  struct Style {
     StyleKey key;
     cairo_scaled_font_t* font;
+    cairo_t* cr;
   };
-  std::vector<Scaled> scaled;
+  std::vector<Style> styles;
   bool closed = false;
 
   // Run buffers: one style's consecutive characters.
@@ -74,8 +82,10 @@ struct PdfWriter::State {
   char utf8[RunLength * 4];
 
   ~State() {
-    for (auto& s : scaled) cairo_scaled_font_destroy(s.font);
-    if (cr) cairo_destroy(cr);
+    for (auto& s : styles) {
+      cairo_destroy(s.cr);
+      cairo_scaled_font_destroy(s.font);
+    }
     if (surface) cairo_surface_destroy(surface);
     if (options) cairo_font_options_destroy(options);
     for (auto* f : fontFaces)
@@ -104,19 +114,27 @@ struct PdfWriter::State {
     indexCache[i].assign(0x10000, NoIndex);
   }
 
-  uint32_t glyphIndex(Face face, char32_t cp) {
+  // The glyph's index in the face of `font`, with NoInk set for a glyph without ink.
+  uint32_t glyphFor(Face face, cairo_scaled_font_t* font, char32_t cp) {
     int i = static_cast<int>(face);
     if (cp < 0x10000) {
       uint32_t& cached = indexCache[i][cp];
-      if (cached == NoIndex) cached = FT_Get_Char_Index(ftFaces[i], cp);
+      if (cached == NoIndex) cached = lookUpGlyph(i, font, cp);
       return cached;
     }
-    return FT_Get_Char_Index(ftFaces[i], cp);
+    return lookUpGlyph(i, font, cp);
   }
 
-  cairo_scaled_font_t* fontFor(const StyleKey& key) {
-    for (auto& s : scaled)
-      if (s.key == key) return s.font;
+  uint32_t lookUpGlyph(int face, cairo_scaled_font_t* font, char32_t cp) {
+    cairo_glyph_t glyph{FT_Get_Char_Index(ftFaces[face], cp), 0, 0};
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(font, &glyph, 1, &ink);
+    return static_cast<uint32_t>(glyph.index) | (ink.width == 0 || ink.height == 0 ? NoInk : 0);
+  }
+
+  Style& styleFor(const StyleKey& key) {
+    for (auto& s : styles)
+      if (s.key == key) return s;
     cairo_matrix_t matrix, identity;
     double yy = key.height;
     cairo_matrix_init(&matrix, key.width / MonoAdvance, 0, key.oblique ? -ObliqueSlant * yy : 0, yy,
@@ -124,14 +142,20 @@ struct PdfWriter::State {
     cairo_matrix_init_identity(&identity);
     cairo_scaled_font_t* font = cairo_scaled_font_create(fontFaces[static_cast<int>(key.face)],
                                                          &matrix, &identity, options);
-    scaled.push_back({key, font});
-    return font;
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_scaled_font(cr, font);
+    styles.push_back({key, font, cr});
+    return styles.back();
   }
 
   void drawRun(const Glyph* run, std::size_t count, const StyleKey& key) {
+    Style& style = styleFor(key);
     std::size_t bytes = 0;
+    uint32_t noInk = NoInk;  // stays set while no glyph of the run has ink
     for (std::size_t i = 0; i < count; ++i) {
-      glyphs[i].index = glyphIndex(key.face, run[i].codePoint);
+      uint32_t glyph = glyphFor(key.face, style.font, run[i].codePoint);
+      noInk &= glyph;
+      glyphs[i].index = glyph & ~NoInk;
       glyphs[i].x = run[i].x;
       glyphs[i].y = run[i].baseline;
       std::size_t n = utf8::encode(run[i].codePoint, utf8 + bytes);
@@ -139,9 +163,28 @@ struct PdfWriter::State {
       clusters[i].num_glyphs = 1;
       bytes += n;
     }
-    cairo_set_scaled_font(cr, fontFor(key));
-    cairo_show_text_glyphs(cr, utf8, static_cast<int>(bytes), glyphs, static_cast<int>(count),
+    if (noInk) keepInklessRun(count);
+    cairo_show_text_glyphs(style.cr, utf8, static_cast<int>(bytes), glyphs, static_cast<int>(count),
                            clusters, static_cast<int>(count), cairo_text_cluster_flags_t(0));
+  }
+
+  // cairo leaves out a drawing whose ink, rounded out to whole points, covers nothing, and its
+  // text with it: a run of blanks alone that lies on one whole point across or down is moved off
+  // it by cairo's smallest step, a 256th of a point, so that it covers a point's width.
+  void keepInklessRun(std::size_t count) {
+    double left = glyphs[0].x, right = left, top = glyphs[0].y, bottom = top;
+    for (std::size_t i = 1; i < count; ++i) {
+      left = std::min(left, glyphs[i].x);
+      right = std::max(right, glyphs[i].x);
+      top = std::min(top, glyphs[i].y);
+      bottom = std::max(bottom, glyphs[i].y);
+    }
+    double dx = onOneWholePoint(left, right) ? FixedStep : 0;
+    double dy = onOneWholePoint(top, bottom) ? FixedStep : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      glyphs[i].x += dx;
+      glyphs[i].y += dy;
+    }
   }
 };
 
@@ -179,7 +222,6 @@ PdfWriter::PdfWriter(int fd, const FontFiles& fonts, const std::string& title)
   // cairo takes only valid UTF-8, and a file name may be any bytes.
   cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_TITLE, utf8::shown(title).c_str());
   cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "quorlix-render");
-  s.cr = cairo_create(s.surface);
 }
 
 PdfWriter::~PdfWriter() = default;
@@ -190,17 +232,15 @@ void PdfWriter::finishPage(const Page& page) {
   const std::vector<Glyph>& glyphs = page.glyphs;
   std::size_t start = 0;
   while (start < glyphs.size()) {
-    // Leading blanks go with the characters after them.
-    std::size_t lead = start;
-    while (lead < glyphs.size() && glyphs[lead].codePoint == U' ') ++lead;
-    StyleKey key = keyOf(
-        glyphs[lead < glyphs.size() && sameRun(keyOf(glyphs[lead]), glyphs[start]) ? lead : start]);
+    // A run is the characters of one style in a row, blanks too: each keeps the face it was
+    // printed in.
+    const StyleKey key = keyOf(glyphs[start]);
     std::size_t end = start + 1;
-    while (end < glyphs.size() && end - start < RunLength && sameRun(key, glyphs[end])) ++end;
+    while (end < glyphs.size() && end - start < RunLength && keyOf(glyphs[end]) == key) ++end;
     s.drawRun(&glyphs[start], end - start, key);
     start = end;
   }
-  cairo_show_page(s.cr);
+  cairo_surface_show_page(s.surface);
 }
 
 void PdfWriter::close() {
