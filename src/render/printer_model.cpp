@@ -15,11 +15,15 @@ void PrinterModel::printable(uint8_t byte) {
   DecodedChar chars[4];
   std::size_t n = decoder_.feed(byte, chars);
   if (n == 0) return;
-  CharStyle style = currentStyle();
-  for (std::size_t i = 0; i < n; ++i) carriage_.put(chars[i].codePoint, style, chars[i].columns);
+  if (!styleKnown_) {
+    style_ = currentStyle();
+    styleKnown_ = true;
+  }
+  for (std::size_t i = 0; i < n; ++i) carriage_.put(chars[i].codePoint, style_, chars[i].columns);
 }
 
 void PrinterModel::flushText() {
+  styleKnown_ = false;
   if (!decoder_.pending()) return;
   DecodedChar chars[4];
   std::size_t n = decoder_.flush(chars);

@@ -31,6 +31,8 @@ class PrinterModel : public StreamHandler {
   // and the vertical advance; false for any other command.
   bool paperEscape(uint8_t command, const uint8_t* params, std::size_t count);
   void countUnknown() { ++unknown_; }
+  // Sets down what a cut UTF-8 sequence left pending, and forgets the style text was set in:
+  // every handler that may change the style calls it first.
   void flushText();
 
   Carriage& carriage_;
@@ -38,6 +40,9 @@ class PrinterModel : public StreamHandler {
  private:
   TextDecoder decoder_;
   uint64_t unknown_ = 0;
+  // currentStyle(), taken for the first character after a command or a control byte.
+  CharStyle style_{};
+  bool styleKnown_ = false;
 };
 
 }  // namespace render
