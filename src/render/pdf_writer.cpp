@@ -148,24 +148,33 @@ struct PdfWriter::State {
     return styles.back();
   }
 
-  void drawRun(const Glyph* run, std::size_t count, const StyleKey& key) {
+  // Draws the run that begins at `run`, the characters of one style in a row (blanks too: each
+  // keeps the face it was printed in), at most RunLength of the `left`; returns its length.
+  std::size_t drawRun(const Glyph* run, std::size_t left) {
+    const StyleKey key = keyOf(run[0]);
     Style& style = styleFor(key);
     std::size_t bytes = 0;
     uint32_t noInk = NoInk;  // stays set while no glyph of the run has ink
-    for (std::size_t i = 0; i < count; ++i) {
-      uint32_t glyph = glyphFor(key.face, style.font, run[i].codePoint);
+    const uint32_t* cached = indexCache[static_cast<int>(key.face)].data();
+    const std::size_t most = std::min(left, RunLength);
+    std::size_t i = 0;
+    for (; i < most && keyOf(run[i]) == key; ++i) {
+      const char32_t cp = run[i].codePoint;
+      uint32_t glyph = cp < 0x10000 ? cached[cp] : NoIndex;
+      if (glyph == NoIndex) glyph = glyphFor(key.face, style.font, cp);
       noInk &= glyph;
       glyphs[i].index = glyph & ~NoInk;
       glyphs[i].x = run[i].x;
       glyphs[i].y = run[i].baseline;
-      std::size_t n = utf8::encode(run[i].codePoint, utf8 + bytes);
+      std::size_t n = utf8::encode(cp, utf8 + bytes);
       clusters[i].num_bytes = static_cast<int>(n);
       clusters[i].num_glyphs = 1;
       bytes += n;
     }
-    if (noInk) keepInklessRun(count);
-    cairo_show_text_glyphs(style.cr, utf8, static_cast<int>(bytes), glyphs, static_cast<int>(count),
-                           clusters, static_cast<int>(count), cairo_text_cluster_flags_t(0));
+    if (noInk) keepInklessRun(i);
+    cairo_show_text_glyphs(style.cr, utf8, static_cast<int>(bytes), glyphs, static_cast<int>(i),
+                           clusters, static_cast<int>(i), cairo_text_cluster_flags_t(0));
+    return i;
   }
 
   // cairo leaves out a drawing whose ink, rounded out to whole points, covers nothing, and its
@@ -230,16 +239,8 @@ void PdfWriter::finishPage(const Page& page) {
   State& s = *state_;
   cairo_pdf_surface_set_size(s.surface, page.widthPoints, page.heightPoints);
   const std::vector<Glyph>& glyphs = page.glyphs;
-  std::size_t start = 0;
-  while (start < glyphs.size()) {
-    // A run is the characters of one style in a row, blanks too: each keeps the face it was
-    // printed in.
-    const StyleKey key = keyOf(glyphs[start]);
-    std::size_t end = start + 1;
-    while (end < glyphs.size() && end - start < RunLength && keyOf(glyphs[end]) == key) ++end;
-    s.drawRun(&glyphs[start], end - start, key);
-    start = end;
-  }
+  for (std::size_t start = 0; start < glyphs.size();)
+    start += s.drawRun(&glyphs[start], glyphs.size() - start);
   cairo_surface_show_page(s.surface);
 }
 
