@@ -47,14 +47,79 @@ struct Running {
   }
 };
 
-// A listing of one line repeated to `bytes`, started on a new terminal of 80 x 25.
-pid_t startLongListing(const TempDir& dir, std::size_t bytes, int& master,
-                       bool nonBlocking = false) {
+// big.pas: one line repeated to `bytes`.
+void writeLongSource(const TempDir& dir, std::size_t bytes) {
   std::string source;
   while (source.size() < bytes) source += "begin x := 1 end;\r\n";
   dir.write("big.pas", source);
+}
+
+// A listing of big.pas, started on a new terminal of 80 x 25.
+pid_t startLongListing(const TempDir& dir, std::size_t bytes, int& master,
+                       bool nonBlocking = false) {
+  writeLongSource(dir, bytes);
   return testing_support::startOnTerminal(QUORLIX_BINARY, {"big.pas"}, dir.path(), master, 80, 25,
                                           nonBlocking);
+}
+
+// A child that plays the shell: it leads the session of a new 80 x 25 terminal, in `dir`, and
+// ends with `_exit`. Gives its pid (0 in the child) and the terminal's master side.
+pid_t forkShell(const TempDir& dir, int& master) {
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  pid_t shell = forkpty(&master, nullptr, nullptr, &size);
+  if (shell == 0 && chdir(dir.path().c_str()) != 0) _exit(120);
+  return shell;
+}
+
+// In the shell: the listing of big.pas as a job of its own in the terminal's foreground, started
+// once it is there. The shell then takes the terminal back from the background at will.
+pid_t startJob() {
+  int go[2];
+  if (pipe(go) != 0) _exit(120);
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    char byte;
+    close(go[1]);
+    if (read(go[0], &byte, 1) != 1) _exit(121);  // in the foreground now
+    testing_support::execProgram(QUORLIX_BINARY, {"big.pas"});
+  }
+  setpgid(job, job);
+  if (tcsetpgrp(STDIN_FILENO, job) != 0) _exit(122);
+  std::signal(SIGTTOU, SIG_IGN);
+  close(go[0]);
+  if (write(go[1], "g", 1) != 1) _exit(123);
+  return job;
+}
+
+// The run's own modes are set on its terminal (output kept at a signal key).
+bool runModesSet() {
+  termios modes{};
+  return tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & NOFLSH) != 0;
+}
+
+// In the shell: waits up to ten seconds for `done`.
+template <typename Done>
+bool waitInShell(Done done) {
+  for (int wait = 0; wait < 10000; ++wait) {
+    if (done()) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+// The shell's exit status, reading its terminal until it ends (at most a minute); -1 when it
+// did not end or was killed.
+int shellStatus(pid_t shell, int master) {
+  Running running{shell, master};
+  std::string output;
+  int raw = 0;
+  if (!readUntil(master, output, 60, [&] { return waitpid(shell, &raw, WNOHANG) == shell; }))
+    return -1;
+  running.pid = -1;
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 // Answers the cursor query; true once the listing's text shows.
@@ -131,39 +196,14 @@ TEST(TerminalStop, TheRunsModesKeepItsOutputWholeAndAreUndoneAtTheEnd) {
 // again (SIGTTOU) until the user brought it back.
 TEST(TerminalStop, AJobContinuedInTheBackgroundEndsWithoutStoppingAgain) {
   TempDir dir;
-  std::string source;
-  while (source.size() < 3000000) source += "begin x := 1 end;\r\n";
-  dir.write("big.pas", source);
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
+  writeLongSource(dir, 3000000);
   int master = -1;
-  // The child plays the shell: it leads the terminal's session and runs the program as a job.
-  // Its status: the job's, or 127 when the job stopped again.
-  pid_t shell = forkpty(&master, nullptr, nullptr, &size);
+  // The shell's status: the job's, or 127 when the job stopped again.
+  pid_t shell = forkShell(dir, master);
   ASSERT_GE(shell, 0) << "no pseudo-terminal";
   if (shell == 0) {
-    int go[2];
-    if (chdir(dir.path().c_str()) != 0 || pipe(go) != 0) _exit(120);
-    pid_t job = fork();
-    if (job == 0) {
-      setpgid(0, 0);
-      char byte;
-      close(go[1]);
-      if (read(go[0], &byte, 1) != 1) _exit(121);  // in the foreground now
-      testing_support::execProgram(QUORLIX_BINARY, {"big.pas"});
-    }
-    setpgid(job, job);
-    if (tcsetpgrp(STDIN_FILENO, job) != 0) _exit(122);
-    std::signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from the background
-    close(go[0]);
-    if (write(go[1], "g", 1) != 1) _exit(123);
-    // Stopped once it runs with its own modes (output kept at a signal key).
-    termios modes{};
-    for (int wait = 0; wait < 10000; ++wait) {
-      if (tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & NOFLSH)) break;
-      usleep(1000);
-    }
+    pid_t job = startJob();
+    waitInShell(runModesSet);  // stopped once it runs with its own modes
     kill(-job, SIGTSTP);
     int raw = 0;
     if (waitpid(job, &raw, WUNTRACED) != job || !WIFSTOPPED(raw)) _exit(124);
@@ -176,79 +216,35 @@ TEST(TerminalStop, AJobContinuedInTheBackgroundEndsWithoutStoppingAgain) {
     }
     _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 126);
   }
-  Running running{shell, master};
-  std::string output;
-  int raw = 0;
-  ASSERT_TRUE(
-      readUntil(master, output, 60, [&] { return waitpid(shell, &raw, WNOHANG) == shell; }));
-  running.pid = -1;
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << "124: it ended before the stop; 127: stopped again";
+  EXPECT_EQ(shellStatus(shell, master), 0) << "124: it ended before the stop; 127: stopped again";
 }
 
 // Ctrl-Z, `bg`, then `fg`: the shell sends no signal for the `fg` of a running job, and the run
 // still takes up its modes again once it is back in the foreground.
 TEST(TerminalStop, AJobBroughtBackFromTheBackgroundTakesUpItsModesAgain) {
   TempDir dir;
-  std::string source;
-  while (source.size() < 20000000) source += "begin x := 1 end;\r\n";
-  dir.write("big.pas", source);
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
+  writeLongSource(dir, 20000000);
   int master = -1;
-  // The child plays the shell, as above. Its status: 0 when the modes came back, 2 when not.
-  pid_t shell = forkpty(&master, nullptr, nullptr, &size);
+  // The shell's status: 0 when the modes came back, 2 when not.
+  pid_t shell = forkShell(dir, master);
   ASSERT_GE(shell, 0) << "no pseudo-terminal";
   if (shell == 0) {
-    int go[2];
-    if (chdir(dir.path().c_str()) != 0 || pipe(go) != 0) _exit(120);
-    pid_t job = fork();
-    if (job == 0) {
-      setpgid(0, 0);
-      char byte;
-      close(go[1]);
-      if (read(go[0], &byte, 1) != 1) _exit(121);
-      testing_support::execProgram(QUORLIX_BINARY, {"big.pas"});
-    }
-    setpgid(job, job);
-    if (tcsetpgrp(STDIN_FILENO, job) != 0) _exit(122);
-    std::signal(SIGTTOU, SIG_IGN);
-    close(go[0]);
-    if (write(go[1], "g", 1) != 1) _exit(123);
-    auto runModes = [] {
-      termios modes{};
-      return tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & NOFLSH) != 0;
-    };
-    auto waitFor = [](auto done) {
-      for (int wait = 0; wait < 10000; ++wait) {
-        if (done()) return true;
-        usleep(1000);
-      }
-      return false;
-    };
-    if (!waitFor(runModes)) _exit(124);
+    pid_t job = startJob();
+    if (!waitInShell(runModesSet)) _exit(124);
     kill(-job, SIGTSTP);
     int raw = 0;
     if (waitpid(job, &raw, WUNTRACED) != job || !WIFSTOPPED(raw)) _exit(125);
     tcsetpgrp(STDIN_FILENO, getpgrp());
     kill(-job, SIGCONT);  // `bg`
     usleep(100000);
-    if (runModes()) _exit(126);    // the background leaves the modes alone
-    tcsetpgrp(STDIN_FILENO, job);  // `fg`, and no signal
-    const bool modesBack = waitFor(runModes);
+    if (runModesSet()) _exit(126);  // the background leaves the modes alone
+    tcsetpgrp(STDIN_FILENO, job);   // `fg`, and no signal
+    const bool modesBack = waitInShell(runModesSet);
     kill(-job, SIGKILL);
     waitpid(job, &raw, 0);
     _exit(modesBack ? 0 : 2);
   }
-  Running running{shell, master};
-  std::string output;
-  int raw = 0;
-  ASSERT_TRUE(
-      readUntil(master, output, 60, [&] { return waitpid(shell, &raw, WNOHANG) == shell; }));
-  running.pid = -1;
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << "2: the run's modes did not come back";
+  EXPECT_EQ(shellStatus(shell, master), 0) << "2: the run's modes did not come back";
 }
 
 // The window closed while its output is stopped (Ctrl-S): the terminal fails the waiting write
@@ -256,21 +252,15 @@ TEST(TerminalStop, AJobBroughtBackFromTheBackgroundTakesUpItsModesAgain) {
 // a hangup asks, not with the write fault.
 TEST(TerminalStop, AHangupThatFollowsTheFailedWriteEndsTheRunByItsSignal) {
   TempDir dir;
-  std::string source;
-  while (source.size() < 3000000) source += "begin x := 1 end;\r\n";
-  dir.write("big.pas", source);
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
+  writeLongSource(dir, 3000000);
   int master = -1;
   // The child leads the terminal's session and ignores the hangup itself; the run is its child
   // in the same process group. Its status: 0 when the run ended by SIGHUP, 2 when it ended with
   // the write fault, 3 for any other end.
-  pid_t leader = forkpty(&master, nullptr, nullptr, &size);
+  pid_t leader = forkShell(dir, master);
   ASSERT_GE(leader, 0) << "no pseudo-terminal";
   if (leader == 0) {
     std::signal(SIGHUP, SIG_IGN);
-    if (chdir(dir.path().c_str()) != 0) _exit(120);
     pid_t run = fork();
     if (run == 0) {
       std::signal(SIGHUP, SIG_DFL);
