@@ -250,17 +250,21 @@ TEST(RenderErrors, TheOutputIsWrittenWhereItsNameLeads) {
     EXPECT_TRUE(isKind(fifo, S_IFIFO));
   }
   {
-    SCOPED_TRACE("a link to an existing file, and one to none yet");
+    SCOPED_TRACE("a link to an existing file, one to none yet, and a chain to none yet");
     dir.write("old.pdf", "old");
     ASSERT_EQ(symlink("old.pdf", dir.join("link.pdf").c_str()), 0);
     ASSERT_EQ(symlink("new.pdf", dir.join("dangling.pdf").c_str()), 0);
-    for (const char* link : {"link.pdf", "dangling.pdf"}) {
+    ASSERT_EQ(symlink("chained.pdf", dir.join("chain.pdf").c_str()), 0);
+    ASSERT_EQ(symlink("end.pdf", dir.join("chained.pdf").c_str()), 0);
+    for (const char* link : {"link.pdf", "dangling.pdf", "chain.pdf"}) {
       ProcessResult r = render(dir, {"in.prn", link});
       EXPECT_EQ(r.status, 0) << r.errors;
       EXPECT_TRUE(isKind(dir.join(link), S_IFLNK)) << link;
     }
     EXPECT_TRUE(isPdf(readFile(dir.join("old.pdf"))));
     EXPECT_TRUE(isPdf(readFile(dir.join("new.pdf"))));
+    EXPECT_TRUE(isKind(dir.join("chained.pdf"), S_IFLNK));
+    EXPECT_TRUE(isPdf(readFile(dir.join("end.pdf"))));
   }
   {
     SCOPED_TRACE("an existing file's permissions");
@@ -283,8 +287,10 @@ TEST(RenderErrors, TheOutputIsWrittenWhereItsNameLeads) {
 }
 
 // An existing file that the user may not write is refused and left as it was, though its
-// directory would let a temporary file be renamed over it. Root passes every such check: as
-// root, the runs are made as nobody in a directory that all may write.
+// directory would let a temporary file be renamed over it; one that a rename would change
+// (another user's, one with a second name) or could not replace is written in place. Root
+// passes every such check: as root, the runs are made as nobody in a directory that all may
+// write.
 TEST(RenderErrors, AnExistingFileIsRefusedOrWrittenAsTheUserMayWriteIt) {
   const bool asRoot = geteuid() == 0;
   const passwd* nobody = asRoot ? getpwnam("nobody") : nullptr;
@@ -296,13 +302,18 @@ TEST(RenderErrors, AnExistingFileIsRefusedOrWrittenAsTheUserMayWriteIt) {
     bool runnersOwn;  // else root's
     mode_t mode;
     bool refused;
+    bool inPlace = false;
     mode_t directoryMode = 0777;
+    bool secondName = false;  // a hard link beside it
   };
   const Case cases[] = {
       {"the user's own read-only file", true, 0444, true},
       {"another user's file", false, 0644, true},
       {"the user's own writable file is replaced", true, 0644, false},
-      {"a writable file in a directory the user may not write", true, 0644, false, 0555},
+      {"a writable file in a directory the user may not write", true, 0644, false, true, 0555},
+      {"another user's writable file keeps its owner", false, 0666, false, true},
+      {"another user's writable file in a sticky directory", false, 0666, false, true, 01777},
+      {"a file with a second name keeps it", true, 0644, false, true, 0777, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,6 +326,9 @@ TEST(RenderErrors, AnExistingFileIsRefusedOrWrittenAsTheUserMayWriteIt) {
       ASSERT_EQ(chown(out.c_str(), runner, runnerGroup), 0);
     }
     ASSERT_EQ(chmod(out.c_str(), c.mode), 0);
+    if (c.secondName) {
+      ASSERT_EQ(link(out.c_str(), dir.join("other.pdf").c_str()), 0);
+    }
     ASSERT_EQ(chmod(dir.path().c_str(), c.directoryMode), 0);
     struct stat before {};
     ASSERT_EQ(stat(out.c_str(), &before), 0);
@@ -328,7 +342,10 @@ TEST(RenderErrors, AnExistingFileIsRefusedOrWrittenAsTheUserMayWriteIt) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     struct stat after {};
     ASSERT_EQ(stat(out.c_str(), &after), 0);
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"in.prn", "out.pdf"}));
+    const std::vector<std::string> names =
+        c.secondName ? std::vector<std::string>{"in.prn", "other.pdf", "out.pdf"}
+                     : std::vector<std::string>{"in.prn", "out.pdf"};
+    EXPECT_EQ(namesIn(dir), names);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
     if (c.refused) {
@@ -339,8 +356,11 @@ TEST(RenderErrors, AnExistingFileIsRefusedOrWrittenAsTheUserMayWriteIt) {
     } else {
       EXPECT_EQ(r.status, 0) << r.errors;
       EXPECT_TRUE(isPdf(readFile(out)));
-      if (c.directoryMode != 0777) {
-        EXPECT_EQ(after.st_ino, before.st_ino);  // written in place
+      if (c.inPlace) {
+        EXPECT_EQ(after.st_ino, before.st_ino);
+      }
+      if (c.secondName) {
+        EXPECT_EQ(readFile(dir.join("other.pdf")), readFile(out));
       }
     }
   }

@@ -43,17 +43,29 @@ constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::size_t LongestName = NAME_MAX;
 constexpr std::size_t TemporaryRoom = sizeof(".") - 1 + sizeof(".XXXXXX") - 1;
 
-// Where `name` points when it is a link to nothing yet; otherwise `name` itself.
+// Where `name` points when it is a link, or a chain of links, to nothing yet; otherwise `name`
+// itself. A chain longer than Linux follows is left to fail as Linux fails it.
 std::string danglingTarget(const std::string& name) {
-  struct stat link {};
-  if (lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return name;
-  char target[PATH_MAX];
-  const ssize_t length = readlink(name.c_str(), target, sizeof target);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return name;
-  std::string pointed(target, static_cast<std::size_t>(length));
-  const std::size_t slash = name.rfind('/');
-  if (pointed[0] == '/' || slash == std::string::npos) return pointed;
-  return name.substr(0, slash + 1) + pointed;
+  std::string at = name;
+  for (int followed = 0; followed < 40; ++followed) {
+    struct stat link {};
+    if (lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return at;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(at.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return at;
+    std::string pointed(target, static_cast<std::size_t>(length));
+    const std::size_t slash = at.rfind('/');
+    at = pointed[0] == '/' || slash == std::string::npos ? pointed
+                                                         : at.substr(0, slash + 1) + pointed;
+  }
+  return name;
+}
+
+// A file that a rename would not leave as it is: another user's (it would become this user's, or
+// in a sticky directory the rename is not allowed) or one with other names (they would keep the
+// old contents).
+bool keptOnlyInPlace(const struct stat& file) {
+  return file.st_uid != geteuid() || file.st_nlink > 1;
 }
 
 }  // namespace
@@ -111,10 +123,28 @@ bool OutputFile::open() {
   // The PDF takes the file's place by a rename, which the directory's permissions allow even
   // where the file's own do not: a file this user may not write is refused, as open would.
   if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-  if (openTemporary(target, found.st_mode & 07777)) return true;
-  // A directory this user may not write has no room for the temporary file, though the file
-  // itself may be written: it is, in place.
-  if (errno != EACCES) return false;
+  if (!keptOnlyInPlace(found)) {
+    if (openTemporary(target, found.st_mode & 07777)) {
+      // The file's group, where the temporary file got another and this user may not give it
+      // the file's: then the file is written in place instead.
+      struct stat made {};
+      if (fstat(fd_, &made) == 0 &&
+          (made.st_gid == found.st_gid || fchown(fd_, static_cast<uid_t>(-1), found.st_gid) == 0)) {
+        // Giving a file a group may clear its set-group-ID bit: the mode goes on again.
+        fchmod(fd_, found.st_mode & 07777);
+        return true;
+      }
+      ::close(fd_);
+      fd_ = -1;
+      unlink(temp_.c_str());
+      forgetTemporary();
+      temp_.clear();
+    } else if (errno != EACCES) {
+      // A directory this user may not write has no room for the temporary file, though the
+      // file itself may be written: it is, in place. Any other failure is the run's.
+      return false;
+    }
+  }
   fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   return fd_ >= 0;
 }

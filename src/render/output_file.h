@@ -1,8 +1,9 @@
 // Where quorlix-render writes its PDF. A regular file (or a new one) is written under a
 // temporary name beside it and renamed over it only when complete, so that no partial PDF is
 // left under the name; a link is followed to the file it names. An existing file that the user
-// may not write is refused, though its directory would allow the rename; one in a directory the
-// user may not write is written in place. Anything else that is not
+// may not write is refused, though its directory would allow the rename; one that a rename would
+// change (another user's, one with other names, one whose group this user may not give) or one
+// in a directory the user may not write is written in place. Anything else that is not
 // a directory (standard output, a device, a FIFO) is written directly, as a stream.
 #pragma once
 

@@ -66,7 +66,7 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
 
   struct stat inStat {};
   if (fstat(in, &inStat) == 0 && S_ISDIR(inStat.st_mode)) {
-    say("cannot read " + input + ": " + std::strerror(EISDIR));
+    say("cannot read " + shown(input) + ": " + std::strerror(EISDIR));
     return 1;
   }
   if (output == "-" && isatty(STDOUT_FILENO)) {
@@ -76,7 +76,7 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
   struct stat outStat {};
   if (output != "-" && stat(output.c_str(), &outStat) == 0 && S_ISREG(inStat.st_mode) &&
       outStat.st_dev == inStat.st_dev && outStat.st_ino == inStat.st_ino) {
-    say("cannot write " + output + ": it is the input " + input);
+    say("cannot write " + output + ": it is the input " + shown(input));
     return 1;
   }
 
