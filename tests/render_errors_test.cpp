@@ -156,6 +156,36 @@ TEST(RenderErrors, StandardInputToStandardOutput) {
   EXPECT_EQ(namesIn(dir), std::vector<std::string>{});
 }
 
+// Typed on a terminal, the stream ends at the first Ctrl-D at the start of a line; nothing
+// typed after it is read.
+TEST(RenderErrors, StandardInputFromATerminalEndsAtTheFirstEndOfFile) {
+  TempDir dir;
+  int master = -1;
+  const int pid =
+      testing_support::startOnTerminal(QUORLIX_RENDER_BINARY, {"-", "out.pdf"}, dir.path(), master);
+  ASSERT_GT(pid, 0) << "no pseudo-terminal";
+  ASSERT_EQ(write(master, "hello\n\x04", 7), 7);
+  int raw = 0;
+  bool ended = false;
+  for (int wait = 0; wait < 500 && !ended; ++wait) {
+    char buffer[4096];
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 10) > 0 && (ready.revents & POLLIN)) {
+      ssize_t ignored = read(master, buffer, sizeof buffer);
+      (void)ignored;
+    }
+    ended = waitpid(pid, &raw, WNOHANG) == pid;
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &raw, 0);
+  }
+  close(master);
+  ASSERT_TRUE(ended) << "still reading after Ctrl-D";
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  EXPECT_TRUE(isPdf(readFile(dir.join("out.pdf"))));
+}
+
 TEST(RenderErrors, CommandLine) {
   TempDir dir;
   ProcessResult help = render(dir, {"--help"});

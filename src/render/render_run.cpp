@@ -33,14 +33,19 @@ std::string shownOutput(const std::string& name) {
   return name == "-" ? std::string("standard output") : name;
 }
 
-// Reads until `buffer` is full or the input ends; -1 on a read error (errno set).
-ssize_t readFull(int fd, uint8_t* buffer, std::size_t size) {
+// Reads until `buffer` is full or the input ends (then `ended`); -1 on a read error (errno set).
+// An end is not asked for again: on a terminal, Ctrl-D ends the input once, and what is typed
+// after it is the shell's.
+ssize_t readFull(int fd, uint8_t* buffer, std::size_t size, bool& ended) {
   std::size_t have = 0;
   while (have < size) {
     ssize_t n = read(fd, buffer + have, size - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
-    if (n == 0) break;
+    if (n == 0) {
+      ended = true;
+      break;
+    }
     have += static_cast<std::size_t>(n);
   }
   return static_cast<ssize_t>(have);
@@ -81,7 +86,8 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
   }
 
   std::unique_ptr<uint8_t[]> block(new uint8_t[BlockSize]);
-  ssize_t got = readFull(in, block.get(), BlockSize);
+  bool ended = false;
+  ssize_t got = readFull(in, block.get(), BlockSize, ended);
   if (got < 0) {
     say("cannot read " + shown(input) + ": " + std::strerror(errno));
     return 1;
@@ -111,7 +117,8 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
 
     while (got > 0) {
       parser.feed(block.get(), static_cast<std::size_t>(got));
-      got = readFull(in, block.get(), BlockSize);
+      if (ended) break;
+      got = readFull(in, block.get(), BlockSize, ended);
       if (got < 0) {
         say("cannot read " + shown(input) + ": " + std::strerror(errno));
         return 1;
