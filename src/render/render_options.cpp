@@ -118,7 +118,7 @@ const char* usageText() {
          "  --paper=letter|a4      the sheet's width and the Epson's page length\n"
          "                         (default: letter)\n"
          "  --charset=cp437|utf8   bytes 128 to 255 as code page 437 (default), or\n"
-         "                         well-formed UTF-8 as its characters\n"
+         "                         well-formed UTF-8 as its printable characters\n"
          "  --help                 show this help and exit\n"
          "  --version              show the version and exit\n"
          "\n"
