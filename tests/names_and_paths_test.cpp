@@ -312,9 +312,24 @@ TEST(NamesAndPaths, AFileNamedInADirectoryThatCannotBeReadIsListed) {
   }
   ProcessResult r =
       testing_support::runQuorlix({"locked/prog", "drop/Out.Prn", "/o=epson"}, options);
-  ASSERT_EQ(chmod(dir.join("drop").c_str(), 0755), 0);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(readFile(dir.join("drop/out.prn")).find(" {x} "), std::string::npos);
+  // There, as anywhere, an output never lands on a Pascal source: one named in capitals is the
+  // file in small letters, and refused.
+  ASSERT_EQ(chmod(dir.join("drop").c_str(), 0777), 0);
+  dir.write("drop/keep.pas", "begin end.");
+  ASSERT_EQ(chmod(dir.join("drop/keep.pas").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir.join("drop").c_str(), 0333), 0);
+  for (const char* output : {"drop/KEEP.PAS", "drop/Keep.pas"}) {
+    SCOPED_TRACE(output);
+    ProcessResult refusal =
+        testing_support::runQuorlix({"locked/prog", output, "/o=epson"}, options);
+    EXPECT_EQ(refusal.status, 1);
+    EXPECT_NE(refusal.output.find("Error: File access denied  " + upper(output)), std::string::npos)
+        << refusal.output;
+  }
+  ASSERT_EQ(chmod(dir.join("drop").c_str(), 0755), 0);
+  EXPECT_EQ(readFile(dir.join("drop/keep.pas")), "begin end.");
   ASSERT_EQ(chmod(dir.join("locked").c_str(), 0755), 0);
 }
 

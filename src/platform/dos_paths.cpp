@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_directory.h"
 #include "platform/dos_errors.h"
 
@@ -36,9 +38,19 @@ Lookup findComponent(const std::string& directory, std::string_view component, s
   }
   int fd = open(directory.empty() ? "." : directory.c_str(),
                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  // A directory that may be searched but not read has no names to compare: the name as typed
-  // is all there is, and it is missing.
-  if (fd < 0 && errno == EACCES) return Lookup::Missing;
+  // A directory that may be searched but not read: the name is found in a spelling it means, so
+  // that an output made there in small letters never lands on a file that was not looked at.
+  if (fd < 0 && errno == EACCES) {
+    std::string spellings[4];
+    const std::size_t count = meantSpellings(component, spellings);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (lstat(joinLinuxPath(directory, spellings[i]).c_str(), &st) == 0) {
+        found = spellings[i];
+        return Lookup::Found;
+      }
+    }
+    return Lookup::Missing;
+  }
   if (fd < 0) {
     code = errno == ENOENT || errno == ENOTDIR ? 3 : openErrorCode(errno);
     return Lookup::Failed;
@@ -132,6 +144,23 @@ PathParts splitPath(std::string_view text) {
   parts.name = rest.substr(0, period);
   if (period != std::string_view::npos) parts.extension = rest.substr(period);
   return parts;
+}
+
+std::size_t meantSpellings(std::string_view name, std::string (&spellings)[4]) {
+  std::string typed(name), lowerExtension(name), lower(name), upper(name);
+  const std::size_t period = name.rfind('.');
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(name[i]);
+    lower[i] = static_cast<char>(ascii_case::lowerCaseLetter(byte));
+    upper[i] = static_cast<char>(ascii_case::upperCaseLetter(byte));
+    if (period != std::string_view::npos && i > period) lowerExtension[i] = lower[i];
+  }
+  std::size_t count = 0;
+  for (std::string* spelling : {&typed, &lowerExtension, &lower, &upper}) {
+    if (std::find(spellings, spellings + count, *spelling) == spellings + count)
+      spellings[count++] = std::move(*spelling);
+  }
+  return count;
 }
 
 uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath) {

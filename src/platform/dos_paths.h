@@ -41,6 +41,12 @@ using ascii_case::lowerCaseLetter;
 // the path has a drive prefix; 5 when a directory on the way may not be searched.
 uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath);
 
+// Where a directory may be searched but not read there are no names to compare a name with:
+// the spellings a user means by `name` are tried instead, in this order: as typed, with its
+// extension in small letters, all in small letters, all in capitals (the last two are how this
+// program makes and shows names). Each is given once; the count is returned.
+std::size_t meantSpellings(std::string_view name, std::string (&spellings)[4]);
+
 // Resolves the directory part of a DOS path ("." when there is none) as resolveExisting does and
 // gives the last component as written. 3 when the directory is missing or not a directory, the
 // path is longer than MaxPathLength, has a drive prefix, or its last component holds a byte 0.

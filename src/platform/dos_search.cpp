@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "charset/utf8.h"
-#include "platform/ascii_case.h"
 #include "platform/dos_directory.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_paths.h"
@@ -157,27 +156,6 @@ bool foundWith(uint8_t special, uint8_t mask) {
   return (special & ~mask & (Hidden | System | Directory)) == 0;
 }
 
-// A directory that may be searched but not read has no list of names: a pattern without
-// wildcards can still name its one file, found by trying the spellings a user means by it (as
-// typed, with the extension in small letters, all small, all capitals).
-std::size_t spellingsOf(std::string_view pattern, std::string (&spellings)[4]) {
-  if (pattern.find_first_of("*?") != std::string_view::npos) return 0;
-  std::string typed(pattern), lowerExtension(pattern), lower(pattern), upper(pattern);
-  const std::size_t period = pattern.rfind('.');
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const auto byte = static_cast<uint8_t>(pattern[i]);
-    lower[i] = static_cast<char>(ascii_case::lowerCaseLetter(byte));
-    upper[i] = static_cast<char>(ascii_case::upperCaseLetter(byte));
-    if (period != std::string_view::npos && i > period) lowerExtension[i] = lower[i];
-  }
-  std::size_t count = 0;
-  for (std::string* spelling : {&typed, &lowerExtension, &lower, &upper}) {
-    if (std::find(spellings, spellings + count, *spelling) == spellings + count)
-      spellings[count++] = std::move(*spelling);
-  }
-  return count;
-}
-
 // The directory's entries, or where it cannot be read the first spelling of the pattern that
 // names an entry.
 template <typename Visit>
@@ -186,8 +164,10 @@ void forEachCandidate(SearchRecord::State& state, std::string_view pattern, Visi
     forEachEntry(state.directoryFd, visit);
     return;
   }
+  // Such a directory has no list of names: a pattern without wildcards can still name its file.
+  if (pattern.find_first_of("*?") != std::string_view::npos) return;
   std::string spellings[4];
-  const std::size_t count = spellingsOf(pattern, spellings);
+  const std::size_t count = meantSpellings(pattern, spellings);
   for (std::size_t i = 0; i < count; ++i) {
     struct stat st;
     if (fstatat(state.directoryFd, spellings[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
