@@ -50,8 +50,4 @@ int writeEveryByte(int descriptor, const void* bytes, std::size_t count, bool (*
   return 0;
 }
 
-int writeEveryByte(int descriptor, const void* bytes, std::size_t count) {
-  return writeEveryByte(descriptor, bytes, count, nullptr);
-}
-
 }  // namespace linux_io

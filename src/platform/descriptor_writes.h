@@ -8,10 +8,9 @@ namespace linux_io {
 
 // Writes all `count` bytes: short writes and interrupted calls are retried, and a descriptor
 // that is not taking bytes (left non-blocking by another program) is waited for. 0, or the
-// Linux error. Only write and poll are called.
-int writeEveryByte(int descriptor, const void* bytes, std::size_t count);
-// The same, except that once a signal has interrupted the write while `stop` says yes and the
-// descriptor takes no bytes for half a second, the rest is given up: EINTR then.
-int writeEveryByte(int descriptor, const void* bytes, std::size_t count, bool (*stop)());
+// Linux error. Only write and poll are called. With `stop`: once a signal has interrupted the
+// write while `stop` says yes and the descriptor takes no bytes for half a second, the rest is
+// given up, EINTR then.
+int writeEveryByte(int descriptor, const void* bytes, std::size_t count, bool (*stop)() = nullptr);
 
 }  // namespace linux_io

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/ascii_case.h"
@@ -41,15 +40,10 @@ Lookup findComponent(const std::string& directory, std::string_view component, s
   // A directory that may be searched but not read: the name is found in a spelling it means, so
   // that an output made there in small letters never lands on a file that was not looked at.
   if (fd < 0 && errno == EACCES) {
-    std::string spellings[4];
-    const std::size_t count = meantSpellings(component, spellings);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (lstat(joinLinuxPath(directory, spellings[i]).c_str(), &st) == 0) {
-        found = spellings[i];
-        return Lookup::Found;
-      }
-    }
-    return Lookup::Missing;
+    fd = open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool any = fd >= 0 && findMeantSpelling(fd, component, found);
+    if (fd >= 0) close(fd);
+    return any ? Lookup::Found : Lookup::Missing;
   }
   if (fd < 0) {
     code = errno == ENOENT || errno == ENOTDIR ? 3 : openErrorCode(errno);
@@ -146,7 +140,7 @@ PathParts splitPath(std::string_view text) {
   return parts;
 }
 
-std::size_t meantSpellings(std::string_view name, std::string (&spellings)[4]) {
+bool findMeantSpelling(int directoryFd, std::string_view name, std::string& found) {
   std::string typed(name), lowerExtension(name), lower(name), upper(name);
   const std::size_t period = name.rfind('.');
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -155,12 +149,14 @@ std::size_t meantSpellings(std::string_view name, std::string (&spellings)[4]) {
     upper[i] = static_cast<char>(ascii_case::upperCaseLetter(byte));
     if (period != std::string_view::npos && i > period) lowerExtension[i] = lower[i];
   }
-  std::size_t count = 0;
   for (std::string* spelling : {&typed, &lowerExtension, &lower, &upper}) {
-    if (std::find(spellings, spellings + count, *spelling) == spellings + count)
-      spellings[count++] = std::move(*spelling);
+    struct stat st;
+    if (fstatat(directoryFd, spelling->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      found = std::move(*spelling);
+      return true;
+    }
   }
-  return count;
+  return false;
 }
 
 uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath) {

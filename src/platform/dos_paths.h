@@ -44,8 +44,9 @@ uint8_t resolveExisting(std::string_view dosPath, std::string& linuxPath);
 // Where a directory may be searched but not read there are no names to compare a name with:
 // the spellings a user means by `name` are tried instead, in this order: as typed, with its
 // extension in small letters, all in small letters, all in capitals (the last two are how this
-// program makes and shows names). Each is given once; the count is returned.
-std::size_t meantSpellings(std::string_view name, std::string (&spellings)[4]);
+// program makes and shows names). True, with the first that names an entry of the directory on
+// `directoryFd` in `found`, when there is one.
+bool findMeantSpelling(int directoryFd, std::string_view name, std::string& found);
 
 // Resolves the directory part of a DOS path ("." when there is none) as resolveExisting does and
 // gives the last component as written. 3 when the directory is missing or not a directory, the

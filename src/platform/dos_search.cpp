@@ -166,15 +166,9 @@ void forEachCandidate(SearchRecord::State& state, std::string_view pattern, Visi
   }
   // Such a directory has no list of names: a pattern without wildcards can still name its file.
   if (pattern.find_first_of("*?") != std::string_view::npos) return;
-  std::string spellings[4];
-  const std::size_t count = meantSpellings(pattern, spellings);
-  for (std::size_t i = 0; i < count; ++i) {
-    struct stat st;
-    if (fstatat(state.directoryFd, spellings[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      visit(std::string_view(spellings[i]), static_cast<unsigned char>(DT_UNKNOWN));
-      return;
-    }
-  }
+  std::string found;
+  if (findMeantSpelling(state.directoryFd, pattern, found))
+    visit(std::string_view(found), static_cast<unsigned char>(DT_UNKNOWN));
 }
 
 // Reads the directory once and keeps every name that the pattern and the mask take; the

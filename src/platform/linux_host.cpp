@@ -309,7 +309,7 @@ console::Setup LinuxHost::consoleSetup() {
   // when the cursor is among them, scrolling confined there; otherwise on its bottom rows, so
   // that the run goes on below the terminal's cursor and the whole terminal scrolls.
   int rowsAbove = 0;
-  if (size.taller && (!answered || row > size.rows)) rowsAbove = size.terminalRows - size.rows;
+  if (size.taller() && (!answered || row > size.rows)) rowsAbove = size.terminalRows - size.rows;
   const int modelRow = answered ? row - 1 - rowsAbove : size.rows - 1;
   // A cursor above the bottom rows of a very tall terminal: the run starts on the model's top.
   if (modelRow < 0) answered = false;
@@ -318,7 +318,7 @@ console::Setup LinuxHost::consoleSetup() {
   renderer_ = &terminal_;
   // The model is set up after this returns; the renderer starts from the same facts.
   console::initConsole(setup, nullptr);
-  terminal_.start(answered, size.taller && rowsAbove == 0, rowsAbove);
+  terminal_.start(answered, size.taller() && rowsAbove == 0, rowsAbove);
   std::string_view reset = terminal_.resetSequence();
   reset.copy(resetBytes, sizeof resetBytes);
   resetLength = static_cast<std::sig_atomic_t>(reset.size());

@@ -20,10 +20,6 @@ long long monotonicMilliseconds() {
 
 namespace {
 
-long long nowMilliseconds() {
-  return monotonicMilliseconds();
-}
-
 // The length of the answer ESC [ row ; column R that starts at text[start], or 0.
 int answerAt(const char* text, int length, int start, int& column, int& row) {
   if (text[start] != '\x1b' || start + 1 >= length || text[start + 1] != '[') return 0;
@@ -115,7 +111,6 @@ TerminalSize terminalSize(int descriptor) {
   if (ioctl(descriptor, TIOCGWINSZ, &ws) != 0) return size;
   if (ws.ws_col > 0) size.columns = static_cast<uint8_t>(ws.ws_col > 255 ? 255 : ws.ws_col);
   if (ws.ws_row > 0) size.rows = static_cast<uint8_t>(ws.ws_row > 255 ? 255 : ws.ws_row);
-  size.taller = ws.ws_row > 255;
   if (ws.ws_row > 0) size.terminalRows = ws.ws_row;
   return size;
 }
@@ -135,9 +130,9 @@ CursorAnswer askCursorPosition(int descriptor, int waitMilliseconds, int& column
     if (waitingInput(tty) == 0 &&
         write(tty, query, sizeof query - 1) == static_cast<ssize_t>(sizeof query - 1)) {
       result = CursorAnswer::NoAnswer;
-      long long deadline = nowMilliseconds() + waitMilliseconds;
+      long long deadline = monotonicMilliseconds() + waitMilliseconds;
       while (result == CursorAnswer::NoAnswer && length < static_cast<int>(sizeof input)) {
-        long long left = deadline - nowMilliseconds();
+        long long left = deadline - monotonicMilliseconds();
         if (left <= 0) break;
         pollfd wait{tty, POLLIN, 0};
         int ready = poll(&wait, 1, static_cast<int>(left));
@@ -169,13 +164,13 @@ void dropLateCursorAnswer(int descriptor, int waitMilliseconds) {
   int column = 0, row = 0;
   StopsHeld held;
   if (makeRaw(tty, saved)) {
-    const long long deadline = nowMilliseconds() + waitMilliseconds;
+    const long long deadline = monotonicMilliseconds() + waitMilliseconds;
     for (;;) {
       ssize_t got = read(tty, input + length, sizeof input - static_cast<std::size_t>(length));
       if (got > 0) length += static_cast<int>(got);
       if (takeAnswer(input, length, column, row) > 0 || length == static_cast<int>(sizeof input))
         break;
-      const long long left = deadline - nowMilliseconds();
+      const long long left = deadline - monotonicMilliseconds();
       if (left <= 0) break;
       pollfd wait{tty, POLLIN, 0};
       if (poll(&wait, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;

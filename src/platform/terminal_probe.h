@@ -8,8 +8,9 @@ namespace platform {
 struct TerminalSize {
   uint8_t columns = 80;
   uint8_t rows = 25;
-  bool taller = false;    // the terminal has more rows than the 255 a screen may have
   int terminalRows = 25;  // as the terminal gives them, uncut
+  // The terminal has more rows than the 255 a screen may have.
+  bool taller() const { return terminalRows > 255; }
 };
 
 // The size of the terminal on `descriptor`, each side at most 255; 80 x 25 for a side it will

@@ -84,10 +84,15 @@ void prepareSignals() {
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
-  if (!temp_.empty()) {
-    unlink(temp_.c_str());
-    forgetTemporary();
-  }
+  fd_ = -1;
+  dropTemporary();
+}
+
+void OutputFile::dropTemporary() {
+  if (temp_.empty()) return;
+  unlink(temp_.c_str());
+  forgetTemporary();
+  temp_.clear();
 }
 
 bool OutputFile::open() {
@@ -136,9 +141,7 @@ bool OutputFile::open() {
       }
       ::close(fd_);
       fd_ = -1;
-      unlink(temp_.c_str());
-      forgetTemporary();
-      temp_.clear();
+      dropTemporary();
     } else if (errno != EACCES) {
       // A directory this user may not write has no room for the temporary file, though the
       // file itself may be written: it is, in place. Any other failure is the run's.

@@ -27,6 +27,8 @@ class OutputFile {
 
  private:
   bool openTemporary(const std::string& target, unsigned mode);
+  // The temporary file removed, and forgotten by the signal handlers.
+  void dropTemporary();
 
   std::string name_;
   std::string target_;  // the file the temporary one is renamed over

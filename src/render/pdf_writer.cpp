@@ -114,22 +114,17 @@ struct PdfWriter::State {
     indexCache[i].assign(0x10000, NoIndex);
   }
 
-  // The glyph's index in the face of `font`, with NoInk set for a glyph without ink.
-  uint32_t glyphFor(Face face, cairo_scaled_font_t* font, char32_t cp) {
-    int i = static_cast<int>(face);
-    if (cp < 0x10000) {
-      uint32_t& cached = indexCache[i][cp];
-      if (cached == NoIndex) cached = lookUpGlyph(i, font, cp);
-      return cached;
-    }
-    return lookUpGlyph(i, font, cp);
-  }
-
-  uint32_t lookUpGlyph(int face, cairo_scaled_font_t* font, char32_t cp) {
-    cairo_glyph_t glyph{FT_Get_Char_Index(ftFaces[face], cp), 0, 0};
+  // The glyph's index in the face of `font`, with NoInk set for a glyph without ink; kept in
+  // the cache that drawRun reads for code points below 0x10000.
+  uint32_t lookUpGlyph(Face face, cairo_scaled_font_t* font, char32_t cp) {
+    const int i = static_cast<int>(face);
+    cairo_glyph_t glyph{FT_Get_Char_Index(ftFaces[i], cp), 0, 0};
     cairo_text_extents_t ink;
     cairo_scaled_font_glyph_extents(font, &glyph, 1, &ink);
-    return static_cast<uint32_t>(glyph.index) | (ink.width == 0 || ink.height == 0 ? NoInk : 0);
+    const uint32_t found =
+        static_cast<uint32_t>(glyph.index) | (ink.width == 0 || ink.height == 0 ? NoInk : 0);
+    if (cp < 0x10000) indexCache[i][cp] = found;
+    return found;
   }
 
   Style& styleFor(const StyleKey& key) {
@@ -161,7 +156,7 @@ struct PdfWriter::State {
     for (; i < most && keyOf(run[i]) == key; ++i) {
       const char32_t cp = run[i].codePoint;
       uint32_t glyph = cp < 0x10000 ? cached[cp] : NoIndex;
-      if (glyph == NoIndex) glyph = glyphFor(key.face, style.font, cp);
+      if (glyph == NoIndex) glyph = lookUpGlyph(key.face, style.font, cp);
       noInk &= glyph;
       glyphs[i].index = glyph & ~NoInk;
       glyphs[i].x = run[i].x;
