@@ -3,7 +3,6 @@
 // found as typed, an output never destroys a source, and the usual first tries (--help, -h,
 // --version) do what they do in any Linux tool.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,10 +267,11 @@ TEST(NamesAndPaths, AnOutputLinkToNoFileYetCreatesTheFileItNames) {
 // nothing. An output is made in such a directory. Root reads every directory: as root the
 // runs are made as nobody.
 TEST(NamesAndPaths, AFileNamedInADirectoryThatCannotBeReadIsListed) {
-  const bool asRoot = geteuid() == 0;
-  const passwd* nobody = asRoot ? getpwnam("nobody") : nullptr;
-  if (asRoot && !nobody) GTEST_SKIP() << "running as root, with no user nobody to run as";
   TempDir dir;
+  testing_support::ProcessOptions options;
+  options.directory = dir.path();
+  if (!testing_support::runAsOrdinaryUser(options))
+    GTEST_SKIP() << "running as root, with no user nobody to run as";
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   dir.write("locked/prog.pas", "begin {x} end.");
   ASSERT_EQ(chmod(dir.join("locked/prog.pas").c_str(), 0644), 0);
@@ -286,12 +286,6 @@ TEST(NamesAndPaths, AFileNamedInADirectoryThatCannotBeReadIsListed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    testing_support::ProcessOptions options;
-    options.directory = dir.path();
-    if (asRoot) {
-      options.user = static_cast<int>(nobody->pw_uid);
-      options.group = static_cast<int>(nobody->pw_gid);
-    }
     ProcessResult r = testing_support::runQuorlix({c.source}, options);
     if (c.listed) {
       EXPECT_EQ(r.status, 0) << r.output;
@@ -304,12 +298,6 @@ TEST(NamesAndPaths, AFileNamedInADirectoryThatCannotBeReadIsListed) {
   // An output made in a directory that may be written but not read.
   ASSERT_EQ(mkdir(dir.join("drop").c_str(), 0755), 0);
   ASSERT_EQ(chmod(dir.join("drop").c_str(), 0333), 0);
-  testing_support::ProcessOptions options;
-  options.directory = dir.path();
-  if (asRoot) {
-    options.user = static_cast<int>(nobody->pw_uid);
-    options.group = static_cast<int>(nobody->pw_gid);
-  }
   ProcessResult r =
       testing_support::runQuorlix({"locked/prog", "drop/Out.Prn", "/o=epson"}, options);
   EXPECT_EQ(r.status, 0) << r.output;

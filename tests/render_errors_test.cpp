@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -323,10 +322,11 @@ TEST(RenderErrors, TheOutputIsWrittenWhereItsNameLeads) {
 // write.
 TEST(RenderErrors, AnExistingFileIsRefusedOrWrittenAsTheUserMayWriteIt) {
   const bool asRoot = geteuid() == 0;
-  const passwd* nobody = asRoot ? getpwnam("nobody") : nullptr;
-  if (asRoot && !nobody) GTEST_SKIP() << "running as root, with no user nobody to run as";
-  const uid_t runner = asRoot ? nobody->pw_uid : geteuid();
-  const gid_t runnerGroup = asRoot ? nobody->pw_gid : getegid();
+  ProcessOptions runnersOptions;
+  if (!testing_support::runAsOrdinaryUser(runnersOptions))
+    GTEST_SKIP() << "running as root, with no user nobody to run as";
+  const uid_t runner = asRoot ? static_cast<uid_t>(runnersOptions.user) : geteuid();
+  const gid_t runnerGroup = asRoot ? static_cast<gid_t>(runnersOptions.group) : getegid();
   struct Case {
     const char* name;
     bool runnersOwn;  // else root's
@@ -362,12 +362,8 @@ TEST(RenderErrors, AnExistingFileIsRefusedOrWrittenAsTheUserMayWriteIt) {
     ASSERT_EQ(chmod(dir.path().c_str(), c.directoryMode), 0);
     struct stat before {};
     ASSERT_EQ(stat(out.c_str(), &before), 0);
-    ProcessOptions options;
+    ProcessOptions options = runnersOptions;
     options.directory = dir.path();
-    if (asRoot) {
-      options.user = static_cast<int>(runner);
-      options.group = static_cast<int>(runnerGroup);
-    }
     ProcessResult r = runProgram(QUORLIX_RENDER_BINARY, {"in.prn", "out.pdf"}, options);
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     struct stat after {};

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -80,6 +81,15 @@ std::vector<int> usableProcessors() {
 
 ProcessResult runQuorlix(const std::vector<std::string>& arguments, const ProcessOptions& options) {
   return runProgram(QUORLIX_BINARY, arguments, options);
+}
+
+bool runAsOrdinaryUser(ProcessOptions& options) {
+  if (geteuid() != 0) return true;
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) return false;
+  options.user = static_cast<int>(nobody->pw_uid);
+  options.group = static_cast<int>(nobody->pw_gid);
+  return true;
 }
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,

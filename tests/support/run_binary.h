@@ -28,6 +28,11 @@ struct ProcessOptions {
   int group = -1;
 };
 
+// Root passes every permission check: for a test of what a user may not do, a child of root runs
+// as nobody. Sets `options` so when this process is root; false when root and there is no user
+// nobody (the test is then skipped).
+bool runAsOrdinaryUser(ProcessOptions& options);
+
 // The processors this process may run on, in order.
 std::vector<int> usableProcessors();
 
