@@ -259,6 +259,45 @@ TEST(Terminal, ATallerTerminalKeepsItsRowsWhereverTheCursorStands) {
 }
 
 // A cursor the run hides is shown again when the run ends.
+// Output that ends at the right edge leaves the terminal's cursor past its last column (tmux
+// answers one column more), and a terminal wider than a screen may have it beyond the screen's
+// columns: the run begins the next row, and the row before it stays as it was.
+TEST(Terminal, ARunAfterOutputThatFilledTheRowBeginsTheNextRow) {
+  struct Case {
+    int columns, rows, before, filled;  // lines before, then a row of `filled` x's
+  };
+  const Case cases[] = {{80, 25, 30, 80}, {80, 25, 0, 80}, {300, 25, 30, 280}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns, " + std::to_string(c.before) + " lines, " +
+                 std::to_string(c.filled) + " x's");
+    Tmux tmux;
+    TempDir dir;
+    const std::string statusFile = dir.join("status");
+    tmux.run("new-session -d -x " + std::to_string(c.columns) + " -y " + std::to_string(c.rows) +
+             " \"sh -c 'clear; seq 1 " + std::to_string(c.before) + "; printf %0" +
+             std::to_string(c.filled) + "d 0 | tr 0 x; " + CONSOLE_DEMO_BINARY +
+             " lines 3; echo \\$? > " + statusFile + "; exec sleep 60'\"");
+    int status = -1;
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream file(statusFile);
+      if (file >> status) break;
+      usleep(10000);
+    }
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> lines;
+    std::istringstream pane(tmux.run("capture-pane -p -S -"));
+    for (std::string line; std::getline(pane, line);) lines.push_back(line);
+    const std::string filled(static_cast<std::size_t>(c.filled), 'x');
+    auto row = std::find(lines.begin(), lines.end(), filled);
+    ASSERT_NE(row, lines.end()) << "the row of x's was drawn over";
+    ASSERT_LT(row + 1, lines.end());
+    EXPECT_EQ(row[1].substr(0, 7), "line 0 ") << row[1];
+    if (c.before > 0) {
+      EXPECT_EQ(row[-1], std::to_string(c.before));
+    }
+  }
+}
+
 TEST(Terminal, CursorHiddenDuringTheRunIsShownAgainAtTheEnd) {
   Tmux tmux;
   TempDir dir;

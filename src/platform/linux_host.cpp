@@ -303,8 +303,16 @@ console::Setup LinuxHost::consoleSetup() {
   CursorAnswer answer = askCursorPosition(STDOUT_FILENO, CursorAnswerWait, column, row);
   lateAnswer_ = answer == CursorAnswer::NoAnswer;
   lateAnswerDeadline_ = monotonicMilliseconds() - CursorAnswerWait + LateAnswerWait;
-  bool answered = answer == CursorAnswer::Answered && column >= 1 && column <= size.columns &&
-                  row >= 1 && row <= size.terminalRows;
+  bool answered =
+      answer == CursorAnswer::Answered && column >= 1 && row >= 1 && row <= size.terminalRows;
+  // A terminal that has filled its last column may stand past it, a wrap pending (tmux then
+  // answers one column more), and one wider than a screen may stand beyond the screen's columns:
+  // either way the run's text begins the next row, as it would on the PC.
+  const bool pastRightEdge = answered && column > size.columns;
+  if (pastRightEdge) {
+    column = 1;
+    if (row < size.terminalRows) ++row;  // on the bottom row the new line scrolls
+  }
   // On a terminal taller than the 255 rows a screen may have, the model stands on its top rows
   // when the cursor is among them, scrolling confined there; otherwise on its bottom rows, so
   // that the run goes on below the terminal's cursor and the whole terminal scrolls.
@@ -318,7 +326,10 @@ console::Setup LinuxHost::consoleSetup() {
   renderer_ = &terminal_;
   // The model is set up after this returns; the renderer starts from the same facts.
   console::initConsole(setup, nullptr);
-  terminal_.start(answered, size.taller() && rowsAbove == 0, rowsAbove);
+  terminal_.start({.cursorKnown = answered,
+                   .pastRightEdge = pastRightEdge,
+                   .limitScrolling = size.taller() && rowsAbove == 0,
+                   .rowsAbove = rowsAbove});
   std::string_view reset = terminal_.resetSequence();
   reset.copy(resetBytes, sizeof resetBytes);
   resetLength = static_cast<std::sig_atomic_t>(reset.size());

@@ -33,17 +33,22 @@ std::string_view sgrFor(uint8_t attribute, char (&buffer)[32]) {
   return std::string_view(buffer, n);
 }
 
-void TerminalRenderer::start(bool cursorKnown, bool limitScrolling, int rowsAbove) {
-  cursorKnown_ = cursorKnown;
-  rowsAbove_ = rowsAbove;
+void TerminalRenderer::start(const Start& found) {
+  rowsAbove_ = found.rowsAbove;
   cursor_ = console::cursor();
+  // In the last column a terminal may have a wrap pending that its answer does not tell (xterm
+  // answers the last column either way), so the first output places the cursor.
+  cursorKnown_ = found.cursorKnown && cursor_.column + 1 < console::screenColumns();
   attribute_ = -1;
-  limitScrolling_ = limitScrolling;
+  limitScrolling_ = found.limitScrolling;
   cursorHidden_ = false;
-  usedRows_ = cursorKnown ? cursor_.row + 1 : console::screenRows();
+  usedRows_ = found.cursorKnown ? cursor_.row + 1 : console::screenRows();
   firstOwnRow_ = cursor_.row;
   resumed_ = 0;
-  if (limitScrolling_) {
+  // Past the last column the text goes on at the start of the next row, which the model's cursor
+  // stands on: a new line takes the terminal there, scrolling it on the bottom row.
+  if (found.pastRightEdge) output_.put(std::string_view("\r\n"));
+  if (found.limitScrolling) {
     char buffer[16] = "\x1b[1;";
     std::size_t n = 4;
     n += decimal::writeDecimal(buffer + n, console::screenRows());

@@ -14,11 +14,19 @@ class TerminalRenderer : public console::Renderer {
  public:
   explicit TerminalRenderer(ScreenOutput& output) : output_(output) {}
 
-  // A new run. `cursorKnown`: the terminal's cursor stands where the model's does.
-  // `limitScrolling`: the terminal has more rows than the model, so scrolling is confined to the
-  // model's rows. `rowsAbove`: the terminal's rows above the model's top row, when the model
-  // stands on the bottom rows of a terminal taller than it (then the terminal scrolls whole).
-  void start(bool cursorKnown, bool limitScrolling, int rowsAbove = 0);
+  // How a run finds the terminal.
+  struct Start {
+    // The terminal said where its cursor stands: where the model's does, or, with
+    // `pastRightEdge`, past the last column of the row above it.
+    bool cursorKnown = false;
+    bool pastRightEdge = false;
+    // The terminal has more rows than the model, so scrolling is confined to the model's rows.
+    bool limitScrolling = false;
+    // The terminal's rows above the model's top row, when the model stands on the bottom rows of
+    // a terminal taller than it (then the terminal scrolls whole).
+    int rowsAbove = 0;
+  };
+  void start(const Start& found);
 
   void textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
                  uint8_t attribute) override;

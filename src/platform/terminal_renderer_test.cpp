@@ -49,7 +49,7 @@ TEST(TerminalRenderer, MovesTheCursorOnlyWhenNeeded) {
   setup.rows = 3;
   setup.cursor = {0, 1};
   console::initConsole(setup, nullptr);
-  renderer.start(true, false);  // the terminal said where its cursor is
+  renderer.start({.cursorKnown = true});  // the terminal said where its cursor is
   console::setRenderer(&renderer);
 
   console::consoleWrite("ab");
@@ -72,13 +72,47 @@ TEST(TerminalRenderer, MovesTheCursorOnlyWhenNeeded) {
   console::setRenderer(nullptr);
 }
 
+// Where a run starts at the right edge: in the last column the terminal may have a wrap pending
+// that its answer does not tell, so the first text places the cursor; past the last column (a
+// pending wrap that the terminal does tell) the text begins the next row after a new line.
+TEST(TerminalRenderer, ARunThatStartsAtTheRightEdge) {
+  struct Case {
+    const char* name;
+    console::Point cursor;  // the model's cursor
+    platform::TerminalRenderer::Start found;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"in the last column", {5, 1}, {.cursorKnown = true}, "\x1b[2;6H\x1b[0ma\x1b[3;1Hb"},
+      {"one column before it", {4, 1}, {.cursorKnown = true}, "\x1b[0mab\x1b[3;1H"},
+      {"past it", {0, 2}, {.cursorKnown = true, .pastRightEdge = true}, "\r\n\x1b[0mab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CapturedOutput output;
+    platform::TerminalRenderer renderer(output);
+    console::Setup setup;
+    setup.columns = 6;
+    setup.rows = 3;
+    setup.cursor = c.cursor;
+    console::initConsole(setup, nullptr);
+    renderer.start(c.found);
+    console::setRenderer(&renderer);
+    console::consoleWrite("ab");
+    uint8_t code = 0;
+    ASSERT_TRUE(renderer.flush(code));
+    EXPECT_EQ(output.bytes, c.bytes);
+    console::setRenderer(nullptr);
+  }
+}
+
 TEST(TerminalRenderer, CursorShapeAndAnUnknownCursor) {
   CapturedOutput output;
   platform::TerminalRenderer renderer(output);
   console::Setup setup;
   setup.cursor = {0, 24};
   console::initConsole(setup, nullptr);
-  renderer.start(false, true);  // no answer; a terminal taller than 255 rows
+  renderer.start({.limitScrolling = true});  // no answer; a terminal taller than 255 rows
   console::setRenderer(&renderer);
   renderer.setCursorShape(0x20, 0);
   renderer.setCursorShape(6, 7);
@@ -114,7 +148,7 @@ TEST(TerminalRenderer, EveryByteDrawnIsItsCodePage437Character) {
   console::Setup setup;
   setup.columns = 255;
   console::initConsole(setup, nullptr);
-  renderer.start(true, false);
+  renderer.start({.cursorKnown = true});
   console::setRenderer(&renderer);
   std::string all;
   for (int b = 0; b < 256; ++b)
@@ -150,7 +184,7 @@ struct LiveScreen {
     setup.rows = rows;
     setup.cursor = cursor;
     console::initConsole(setup, nullptr);
-    renderer.start(cursorKnown, false, rowsAbove);
+    renderer.start({.cursorKnown = cursorKnown, .rowsAbove = rowsAbove});
     console::setRenderer(&renderer);
   }
   ~LiveScreen() { console::setRenderer(nullptr); }
