@@ -357,4 +357,58 @@ TEST(NamesAndPaths, TwoRunsIntoOneOutputEachListTheOtherFiles) {
   EXPECT_EQ(readFile(dir.join("out.lst")), firstListing);
 }
 
+// The file standard output is redirected to is passed over by the search, as the printer's own
+// output is: the listing never reads what it is writing, which it would list while it grows.
+TEST(NamesAndPaths, TheFileStandardOutputWritesToIsNotListed) {
+  std::string longSource;
+  for (int line = 0; line < 1000; ++line) longSource += "begin x := 1 end;\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* standardOutput;
+    bool append;
+    const char* progress;  // the progress lines standard output must hold, in order
+  };
+  const Case cases[] = {
+      {"a transcript into a file the pattern matches",
+       {"*.*"},
+       "z.txt",
+       false,
+       "Beautifying: b.pas\nBeautifying: notes\n"},
+      {"progress lines beside a printer listing",
+       {"*.*", "out.lst", "/o=epson"},
+       "a.txt",
+       false,
+       "Beautifying: b.pas\nBeautifying: notes\n"},
+      {"a source given as the file to add the transcript to", {"b"}, "b.pas", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("b.pas", longSource);
+    dir.write("notes", "{notes}\n");
+    testing_support::ProcessOptions options;
+    options.directory = dir.path();
+    options.standardOutputPath = dir.join(c.standardOutput);
+    options.appendStandardOutput = c.append;
+    ProcessResult run = testing_support::runQuorlix(c.arguments, options);
+    EXPECT_EQ(run.status, 0);
+    const std::string written = readFile(options.standardOutputPath);
+    if (c.append) {
+      EXPECT_EQ(written, longSource);  // nothing listed into it, nothing lost
+      continue;
+    }
+    std::string progress;
+    for (std::size_t at = 0; (at = written.find("Beautifying: ", at)) != std::string::npos;) {
+      const std::size_t end = written.find('\n', at) + 1;
+      progress += written.substr(at, end - at);
+      at = end;
+    }
+    EXPECT_EQ(progress, c.progress);
+    if (c.arguments.size() == 1) {
+      EXPECT_LT(written.size(), longSource.size() + 100);  // the source once, and no more
+    }
+  }
+}
+
 }  // namespace

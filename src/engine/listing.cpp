@@ -7,6 +7,7 @@
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/dos_search.h"
+#include "platform/host.h"
 #include "platform/runtime.h"
 #include "support/error_texts.h"
 #include "support/file_helpers.h"
@@ -18,11 +19,16 @@ namespace {
 // Ordinary files only: read-only and archive entries besides those without special attributes.
 constexpr uint8_t OrdinaryFiles = dos::ReadOnly | dos::Archive;
 
-// The search passes over the run's own output file, so that the listing never reads what it is
-// writing and "another file follows" counts only files that are listed.
+// The search passes over the run's own output files, the printer's and the one standard output
+// is redirected to, so that the listing never reads what it is writing (it would list its own
+// output while it grows) and "another file follows" counts only files that are listed.
+bool isOwnOutput(const OutputDevice& device, const dos::SearchRecord& found) {
+  return device.isOwnOutput(found.device, found.inode) ||
+         (platform::hasHost() && platform::host().isStandardOutputFile(found.device, found.inode));
+}
+
 void passOverOwnOutput(const OutputDevice& device, dos::SearchRecord& found) {
-  while (dos::dosError() == 0 && device.isOwnOutput(found.device, found.inode))
-    dos::findNext(found);
+  while (dos::dosError() == 0 && isOwnOutput(device, found)) dos::findNext(found);
 }
 
 // A directory part followed directly by a found name, held whole: a path longer than the

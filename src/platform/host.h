@@ -42,6 +42,8 @@ class Host {
   virtual bool anyMatch(std::string_view pattern) = 0;
   // Is there a directory at the root of the file system with this name (letter case ignored)?
   virtual bool isDirectoryAtRoot(std::string_view name) = 0;
+  // Is standard output redirected to the regular file with this Linux identity?
+  virtual bool isStandardOutputFile(uint64_t /*device*/, uint64_t /*inode*/) const { return false; }
 };
 
 // The platform's run-time start-up: installs `host` and the Ctrl-C handling, starts the DOS

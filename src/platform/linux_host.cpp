@@ -198,9 +198,13 @@ bool colourTranscript() {
   return value != nullptr && strcasecmp(value, "always") == 0;
 }
 
-bool isRegularFile(int descriptor) {
+// True for a regular file, whose identity is then given.
+bool isRegularFile(int descriptor, uint64_t& device, uint64_t& inode) {
   struct stat status {};
-  return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  device = status.st_dev;
+  inode = status.st_ino;
+  return true;
 }
 
 bool offersTone(int descriptor) {
@@ -290,7 +294,7 @@ console::Setup LinuxHost::consoleSetup() {
   console::Setup setup;  // 80 x 25, cursor at the top left, attribute 7, mode 2
   onTerminal_ = isatty(STDOUT_FILENO) == 1;
   output_.terminal = onTerminal_;
-  output_.regularFile = isRegularFile(STDOUT_FILENO);
+  output_.regularFile = isRegularFile(STDOUT_FILENO, outputDevice_, outputInode_);
   if (!onTerminal_) {
     transcript_.showEmphasis(colourTranscript());
     renderer_ = &transcript_;

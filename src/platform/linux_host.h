@@ -33,6 +33,9 @@ class LinuxHost : public Host {
   bool settleScreen(uint8_t& code) override { return output_.settle(code); }
   bool anyMatch(std::string_view pattern) override;
   bool isDirectoryAtRoot(std::string_view name) override;
+  bool isStandardOutputFile(uint64_t device, uint64_t inode) const override {
+    return output_.regularFile && device == outputDevice_ && inode == outputInode_;
+  }
 
  private:
   // Standard output. On a regular file, full buffers past the first 512 KiB are written by a
@@ -63,6 +66,7 @@ class LinuxHost : public Host {
   TranscriptRenderer transcript_;
   console::Renderer* renderer_ = nullptr;
   bool onTerminal_ = false;
+  uint64_t outputDevice_ = 0, outputInode_ = 0;  // standard output's file, when it is one
   Sound sound_ = Sound::Unknown;
   int speakerDescriptor_ = -1;
   bool lateAnswer_ = false;  // the terminal was asked for its cursor and has not answered yet

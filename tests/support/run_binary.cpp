@@ -103,7 +103,8 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
     if (options.closeStandardOutput) {
       close(1);
     } else if (!options.standardOutputPath.empty()) {
-      int fd = open(options.standardOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int fd = open(options.standardOutputPath.c_str(),
+                    O_WRONLY | O_CREAT | (options.appendStandardOutput ? O_APPEND : O_TRUNC), 0644);
       dup2(fd, 1);
       close(fd);
     } else {

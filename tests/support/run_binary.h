@@ -17,7 +17,8 @@ struct ProcessOptions {
   std::string directory;  // working directory; empty for the current one
   std::string input;      // standard input
   bool closeStandardOutput = false;
-  std::string standardOutputPath;  // when set, standard output goes to this file instead
+  std::string standardOutputPath;     // when set, standard output goes to this file instead
+  bool appendStandardOutput = false;  // ... added at its end (>>), not written anew (>)
   // Set in the child's environment; QUORLIX_DIALECT is unset there unless given here.
   std::vector<std::pair<std::string, std::string>> environment;
   // When set, the only processors the child may run on.
