@@ -1,6 +1,8 @@
 #include "charset/utf8.h"
 
+#include <locale.h>
 #include <utf8proc.h>
+#include <wchar.h>
 
 #include "charset/cp437.h"
 
@@ -70,8 +72,17 @@ Decoded decode(const uint8_t* bytes, std::size_t count) {
   return result;
 }
 
+// Terminals on Linux size characters as the C library does (tmux and screen ask it; the others
+// follow the same rules: spacing marks take a cell, the vowels and finals of decomposed Hangul
+// none), so the console's cells stay where the terminal draws them. Unicode's own widths where
+// the library has no UTF-8 locale.
 int width(char32_t codePoint) {
-  return utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint));
+  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (utf8Locale == locale_t{}) return utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint));
+  const locale_t previous = uselocale(utf8Locale);
+  const int cells = wcwidth(static_cast<wchar_t>(codePoint));
+  uselocale(previous);
+  return cells;
 }
 
 std::size_t encode(char32_t c, char* out) {

@@ -31,7 +31,8 @@ constexpr std::size_t MaxLength = 4;
 // A first byte below 128 is always a Byte.
 Decoded decode(const uint8_t* bytes, std::size_t count);
 
-// The cells a printable code point takes on a terminal (0, 1 or 2), from Unicode's data.
+// The cells a printable code point takes on a terminal (0, 1 or 2), as the C library's UTF-8
+// locale gives them; -1 for a code point it does not know as printable.
 int width(char32_t codePoint);
 
 // Writes the UTF-8 form of `codePoint` (at most U+10FFFF, no surrogate) to `out`; returns its

@@ -29,4 +29,36 @@ TEST(ShownText, KeepsCharactersAndShowsOtherBytesInCodePage437) {
   }
 }
 
+// How many cells a character takes is the terminal's own count: a spacing mark takes one, a
+// Hangul vowel that joins the syllable before it none, so it is shown as its bytes.
+TEST(DecodedText, CharactersTakeTheCellsTheTerminalGivesThem) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    utf8::Decoded::Kind kind;
+    int width;
+  };
+  using Kind = utf8::Decoded::Kind;
+  const Case cases[] = {
+      {"a Latin letter", "\xc3\xa9", Kind::Character, 1},
+      {"a CJK ideograph", "\xe4\xb8\xad", Kind::Character, 2},
+      {"a precomposed Hangul syllable", "\xea\xb0\x80", Kind::Character, 2},
+      {"a Devanagari spacing mark", "\xe0\xa4\x83", Kind::Character, 1},
+      {"a Malayalam vowel sign", "\xe0\xb5\x87", Kind::Character, 1},
+      {"a combining accent", "\xcc\x81", Kind::Byte, 0},
+      {"a Hangul vowel of a decomposed syllable", "\xe1\x85\xa1", Kind::Byte, 0},
+      {"the Hangul filler", "\xe1\x85\xa0", Kind::Byte, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const utf8::Decoded decoded =
+        utf8::decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+    EXPECT_EQ(decoded.kind, c.kind);
+    if (c.kind == Kind::Character) {
+      EXPECT_EQ(decoded.width, c.width);
+      EXPECT_EQ(decoded.length, c.bytes.size());
+    }
+  }
+}
+
 }  // namespace
