@@ -1,4 +1,5 @@
-# Front door: `make` builds build/quorlix, `make run` lists the bundled sample,
+# Front door: `make` builds build/quorlix and build/quorlix-render, `make run` lists the two
+# samples in examples/,
 # `make test` runs every test. Each first installs what it needs and is missing.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
