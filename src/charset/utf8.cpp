@@ -46,7 +46,7 @@ bool printable(char32_t codePoint) {
 
 }  // namespace
 
-Decoded decode(const uint8_t* bytes, std::size_t count) {
+Decoded decode(const uint8_t* bytes, std::size_t count, Cells cells) {
   Decoded result;
   const Lead lead = leadOf(bytes[0]);
   if (lead.length == 0) return result;
@@ -63,26 +63,28 @@ Decoded decode(const uint8_t* bytes, std::size_t count) {
     return result;
   }
   if (!printable(codePoint)) return result;
-  int cells = width(codePoint);
-  if (cells != 1 && cells != 2) return result;
+  const int taken = width(codePoint, cells);
+  if (taken != 1 && taken != 2) return result;
   result.kind = Decoded::Kind::Character;
   result.length = lead.length;
-  result.width = static_cast<uint8_t>(cells);
+  result.width = static_cast<uint8_t>(taken);
   result.codePoint = codePoint;
   return result;
 }
 
 // Terminals on Linux size characters as the C library does (tmux and screen ask it; the others
 // follow the same rules: spacing marks take a cell, the vowels and finals of decomposed Hangul
-// none), so the console's cells stay where the terminal draws them. Unicode's own widths where
-// the library has no UTF-8 locale.
-int width(char32_t codePoint) {
+// none), so the console's cells stay where the terminal draws them. A character newer than the
+// library's tables, or a library without a UTF-8 locale, takes Unicode's own count.
+int width(char32_t codePoint, Cells cells) {
+  const int unicode = utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint));
+  if (cells == Cells::Unicode) return unicode;
   static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-  if (utf8Locale == locale_t{}) return utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint));
+  if (utf8Locale == locale_t{}) return unicode;
   const locale_t previous = uselocale(utf8Locale);
-  const int cells = wcwidth(static_cast<wchar_t>(codePoint));
+  const int terminal = wcwidth(static_cast<wchar_t>(codePoint));
   uselocale(previous);
-  return cells;
+  return terminal >= 0 ? terminal : unicode;
 }
 
 std::size_t encode(char32_t c, char* out) {
@@ -113,7 +115,7 @@ std::string shown(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
-    Decoded decoded = decode(p + at, bytes.size() - at);
+    Decoded decoded = decode(p + at, bytes.size() - at, Cells::Unicode);
     if (decoded.kind == Decoded::Kind::Character) {
       text.append(bytes.substr(at, decoded.length));
       at += decoded.length;
