@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -295,6 +296,44 @@ TEST(Terminal, ARunAfterOutputThatFilledTheRowBeginsTheNextRow) {
     if (c.before > 0) {
       EXPECT_EQ(row[-1], std::to_string(c.before));
     }
+  }
+}
+
+// After output that filled the row, xterm answers the last column (as it would after one
+// character less) with a wrap pending: the run begins the next row with a new line, never on the
+// terminal's last character, as it does past the last column.
+TEST(Terminal, ACursorAnsweredInOrPastTheLastColumnBeginsTheNextRow) {
+  for (const char* answer : {"\x1b[5;80R", "\x1b[25;80R", "\x1b[5;81R"}) {
+    SCOPED_TRACE(answer + 1);
+    TempDir dir;
+    int master = -1;
+    const pid_t pid =
+        testing_support::startOnTerminal(CONSOLE_DEMO_BINARY, {"lines", "1"}, dir.path(), master);
+    ASSERT_GT(pid, 0);
+    std::string output;
+    bool answered = false;
+    int raw = 0;
+    for (int wait = 0; wait < 500 && waitpid(pid, &raw, WNOHANG) != pid; ++wait) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 10) > 0 && (ready.revents & POLLIN)) {
+        char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+      }
+      if (!answered && output.find("\x1b[6n") != std::string::npos) {
+        ASSERT_EQ(write(master, answer, std::strlen(answer)),
+                  static_cast<ssize_t>(std::strlen(answer)));
+        answered = true;
+      }
+    }
+    output += drain(master);
+    close(master);
+    ASSERT_TRUE(answered);
+    const std::size_t query = output.find("\x1b[6n"), text = output.find("line 0");
+    ASSERT_NE(text, std::string::npos) << output;
+    const std::string before = output.substr(query, text - query);
+    EXPECT_NE(before.find("\r\n"), std::string::npos) << before;
+    EXPECT_EQ(before.find('H'), std::string::npos) << before;  // no move onto the filled row
   }
 }
 

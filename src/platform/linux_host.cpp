@@ -309,11 +309,12 @@ console::Setup LinuxHost::consoleSetup() {
   lateAnswerDeadline_ = monotonicMilliseconds() - CursorAnswerWait + LateAnswerWait;
   bool answered =
       answer == CursorAnswer::Answered && column >= 1 && row >= 1 && row <= size.terminalRows;
-  // A terminal that has filled its last column may stand past it, a wrap pending (tmux then
-  // answers one column more), and one wider than a screen may stand beyond the screen's columns:
-  // either way the run's text begins the next row, as it would on the PC.
-  const bool pastRightEdge = answered && column > size.columns;
-  if (pastRightEdge) {
+  // Output that filled the cursor's row leaves a wrap pending: tmux then answers one column
+  // more, xterm the last column (as after one character less), and a terminal wider than a
+  // screen may have its cursor beyond the screen's columns. The run's text begins the next row
+  // from any of these, as it would on the PC, so that it never draws over the terminal's own.
+  const bool newLineFirst = answered && column >= size.columns;
+  if (newLineFirst) {
     column = 1;
     if (row < size.terminalRows) ++row;  // on the bottom row the new line scrolls
   }
@@ -331,7 +332,7 @@ console::Setup LinuxHost::consoleSetup() {
   // The model is set up after this returns; the renderer starts from the same facts.
   console::initConsole(setup, nullptr);
   terminal_.start({.cursorKnown = answered,
-                   .pastRightEdge = pastRightEdge,
+                   .newLineFirst = newLineFirst,
                    .limitScrolling = size.taller() && rowsAbove == 0,
                    .rowsAbove = rowsAbove});
   std::string_view reset = terminal_.resetSequence();

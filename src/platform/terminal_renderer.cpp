@@ -36,18 +36,17 @@ std::string_view sgrFor(uint8_t attribute, char (&buffer)[32]) {
 void TerminalRenderer::start(const Start& found) {
   rowsAbove_ = found.rowsAbove;
   cursor_ = console::cursor();
-  // In the last column a terminal may have a wrap pending that its answer does not tell (xterm
-  // answers the last column either way), so the first output places the cursor.
-  cursorKnown_ = found.cursorKnown && cursor_.column + 1 < console::screenColumns();
+  cursorKnown_ = found.cursorKnown;
   attribute_ = -1;
   limitScrolling_ = found.limitScrolling;
   cursorHidden_ = false;
   usedRows_ = found.cursorKnown ? cursor_.row + 1 : console::screenRows();
   firstOwnRow_ = cursor_.row;
+  firstOwnColumn_ = cursor_.column;
   resumed_ = 0;
-  // Past the last column the text goes on at the start of the next row, which the model's cursor
-  // stands on: a new line takes the terminal there, scrolling it on the bottom row.
-  if (found.pastRightEdge) output_.put(std::string_view("\r\n"));
+  // The text goes on at the start of the next row, which the model's cursor stands on: a new line
+  // takes the terminal there (out of a pending wrap too), scrolling it on the bottom row.
+  if (found.newLineFirst) output_.put(std::string_view("\r\n"));
   if (found.limitScrolling) {
     char buffer[16] = "\x1b[1;";
     std::size_t n = 4;
@@ -65,8 +64,10 @@ void TerminalRenderer::redraw() {
   cursorKnown_ = false;
   const uint8_t columns = console::screenColumns();
   for (int row = firstOwnRow_; row < console::screenRows(); ++row) {
-    moveTo(console::Point{0, static_cast<uint8_t>(row)});
-    for (uint8_t column = 0; column < columns; ++column) {
+    // The terminal's own text before the run's first cell stays as the terminal shows it.
+    const uint8_t from = static_cast<uint8_t>(row == firstOwnRow_ ? firstOwnColumn_ : 0);
+    moveTo(console::Point{from, static_cast<uint8_t>(row)});
+    for (uint8_t column = from; column < columns; ++column) {
       const console::Cell cell = console::cellAt(console::Point{column, static_cast<uint8_t>(row)});
       if (cell.decoded == console::WideTail) continue;
       useAttribute(cell.attribute);
@@ -106,7 +107,7 @@ void TerminalRenderer::useAttribute(uint8_t attribute) {
 void TerminalRenderer::textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
                                  uint8_t attribute) {
   catchUp();
-  if (where.row < firstOwnRow_) firstOwnRow_ = where.row;
+  noteOwnCell(where);
   moveTo(where);
   useAttribute(attribute);
   char* out = output_.reserve(count * 3);
@@ -132,7 +133,7 @@ void TerminalRenderer::textDrawn(console::Point where, const uint8_t* bytes, std
 void TerminalRenderer::characterDrawn(console::Point where, char32_t character, uint8_t width,
                                       uint8_t attribute) {
   catchUp();
-  if (where.row < firstOwnRow_) firstOwnRow_ = where.row;
+  noteOwnCell(where);
   moveTo(where);
   useAttribute(attribute);
   char* out = output_.reserve(utf8::MaxLength);
@@ -155,7 +156,11 @@ void TerminalRenderer::windowScrolled(uint8_t attribute) {
   cursor_ = console::Point{0, bottom};
   cursorKnown_ = true;
   usedRows_ = console::screenRows();
-  if (firstOwnRow_ > 0) --firstOwnRow_;
+  if (firstOwnRow_ > 0) {
+    --firstOwnRow_;
+  } else {
+    firstOwnColumn_ = 0;  // the terminal's own part of the top row has gone up
+  }
 }
 
 void TerminalRenderer::windowCleared(uint8_t attribute) {
@@ -178,6 +183,7 @@ void TerminalRenderer::windowCleared(uint8_t attribute) {
   cursorKnown_ = rowsAbove_ == 0;  // else the terminal's top row is above the model
   usedRows_ = 0;
   firstOwnRow_ = 0;
+  firstOwnColumn_ = 0;
 }
 
 void TerminalRenderer::setCursorShape(uint8_t top, uint8_t) {

@@ -17,9 +17,9 @@ class TerminalRenderer : public console::Renderer {
   // How a run finds the terminal.
   struct Start {
     // The terminal said where its cursor stands: where the model's does, or, with
-    // `pastRightEdge`, past the last column of the row above it.
+    // `newLineFirst`, in or past the last column of the row above it.
     bool cursorKnown = false;
-    bool pastRightEdge = false;
+    bool newLineFirst = false;
     // The terminal has more rows than the model, so scrolling is confined to the model's rows.
     bool limitScrolling = false;
     // The terminal's rows above the model's top row, when the model stands on the bottom rows of
@@ -74,8 +74,15 @@ class TerminalRenderer : public console::Renderer {
   bool cursorHidden_ = false;
   // The model's rows from the top that may hold text (the terminal's own from before the run, too).
   int usedRows_ = 0;
-  // The first row that holds the run's text: those above it are the terminal's own.
+  // The first cell that holds the run's text: those before it are the terminal's own.
   int firstOwnRow_ = 0;
+  int firstOwnColumn_ = 0;
+  void noteOwnCell(console::Point where) {
+    if (where.row < firstOwnRow_ || (where.row == firstOwnRow_ && where.column < firstOwnColumn_)) {
+      firstOwnRow_ = where.row;
+      firstOwnColumn_ = where.column;
+    }
+  }
   volatile std::sig_atomic_t resumed_ = 0;
 };
 

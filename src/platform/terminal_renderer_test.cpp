@@ -72,9 +72,7 @@ TEST(TerminalRenderer, MovesTheCursorOnlyWhenNeeded) {
   console::setRenderer(nullptr);
 }
 
-// Where a run starts at the right edge: in the last column the terminal may have a wrap pending
-// that its answer does not tell, so the first text places the cursor; past the last column (a
-// pending wrap that the terminal does tell) the text begins the next row after a new line.
+// A run that starts after output which filled the row begins the next row after a new line.
 TEST(TerminalRenderer, ARunThatStartsAtTheRightEdge) {
   struct Case {
     const char* name;
@@ -83,9 +81,8 @@ TEST(TerminalRenderer, ARunThatStartsAtTheRightEdge) {
     const char* bytes;
   };
   const Case cases[] = {
-      {"in the last column", {5, 1}, {.cursorKnown = true}, "\x1b[2;6H\x1b[0ma\x1b[3;1Hb"},
-      {"one column before it", {4, 1}, {.cursorKnown = true}, "\x1b[0mab\x1b[3;1H"},
-      {"past it", {0, 2}, {.cursorKnown = true, .pastRightEdge = true}, "\r\n\x1b[0mab"},
+      {"before the last column", {4, 1}, {.cursorKnown = true}, "\x1b[0mab\x1b[3;1H"},
+      {"in or past it", {0, 2}, {.cursorKnown = true, .newLineFirst = true}, "\r\n\x1b[0mab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,6 +275,20 @@ TEST(TerminalRenderer, AfterAStopTheRunsRowsAreDrawnAgain) {
     screen.renderer.noteResumed();
     console::consoleWrite("\r\n");  // the rows drawn again before the terminal scrolls with them
     EXPECT_EQ(screen.flushed(), "\x1b[1;1Hy  \x1b[2;1Hz  \x1b[2;1H\r\n");
+  }
+  {
+    // Begun in the middle of a row: the shell's text before it is left as the terminal shows it,
+    // until it scrolls away with its row.
+    LiveScreen screen(5, 2, {2, 0});
+    console::consoleWrite("ab\r\nc");
+    screen.flushed();
+    screen.renderer.noteResumed();
+    console::consoleWrite("d");
+    EXPECT_EQ(screen.flushed(), "\x1b[1;3Hab \x1b[2;1Hcd   \x1b[2;2Hd");
+    console::consoleWrite("\r\ne");  // the first row goes up: the run's rows are whole rows now
+    screen.flushed();
+    screen.renderer.noteResumed();
+    EXPECT_EQ(screen.flushed(), "\x1b[1;1Hcd   \x1b[2;1He    \x1b[2;2H");
   }
 }
 
