@@ -43,7 +43,8 @@ std::string bigSource(int lines) {
 class Shell {
  public:
   explicit Shell(const TempDir& dir)
-      : socket_("quorlix-end-" + std::to_string(getpid())), dir_(dir) {
+      : socket_("quorlix-end-" + std::to_string(getpid()) + "-" + std::to_string(++made)),
+        dir_(dir) {
     tmux("new-session -d -x 80 -y 25 -c " + dir.path() +
          " 'env -i PATH=/usr/bin:/bin TERM=screen HOME=" + dir.path() +
          " bash --norc --noprofile -i'");
@@ -98,6 +99,8 @@ class Shell {
     for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
   }
+  // A server of its own for each shell: one that is still shutting down is never reused.
+  static inline int made = 0;
   std::string socket_;
   const TempDir& dir_;
 };

@@ -144,7 +144,8 @@ std::vector<std::vector<PaneCell>> parsePane(const std::string& captured, int co
 
 class Tmux {
  public:
-  Tmux() : socket_("quorlix-console-" + std::to_string(getpid())) {}
+  // A server of its own for each terminal: one that is still shutting down is never reused.
+  Tmux() : socket_("quorlix-console-" + std::to_string(getpid()) + "-" + std::to_string(++made)) {}
   ~Tmux() { run("kill-server 2>/dev/null"); }
 
   std::string run(const std::string& arguments) {
@@ -160,6 +161,7 @@ class Tmux {
   }
 
  private:
+  static inline int made = 0;
   std::string socket_;
 };
 
