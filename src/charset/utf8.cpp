@@ -63,7 +63,7 @@ Decoded decode(const uint8_t* bytes, std::size_t count, Cells cells) {
     return result;
   }
   if (!printable(codePoint)) return result;
-  const int taken = width(codePoint, cells);
+  const int taken = cells == Cells::Terminal ? width(codePoint) : 1;
   if (taken != 1 && taken != 2) return result;
   result.kind = Decoded::Kind::Character;
   result.length = lead.length;
@@ -72,19 +72,17 @@ Decoded decode(const uint8_t* bytes, std::size_t count, Cells cells) {
   return result;
 }
 
-// Terminals on Linux size characters as the C library does (tmux and screen ask it; the others
-// follow the same rules: spacing marks take a cell, the vowels and finals of decomposed Hangul
-// none), so the console's cells stay where the terminal draws them. A character newer than the
-// library's tables, or a library without a UTF-8 locale, takes Unicode's own count.
-int width(char32_t codePoint, Cells cells) {
-  const int unicode = utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint));
-  if (cells == Cells::Unicode) return unicode;
+// Terminals on Linux size characters as the C library does (tmux and screen ask it, and tmux
+// drops one the library does not know; the others follow the same rules: spacing marks take a
+// cell, the vowels and finals of decomposed Hangul none), so the console's cells stay where the
+// terminal draws them. Unicode's own count where the library has no UTF-8 locale.
+int width(char32_t codePoint) {
   static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-  if (utf8Locale == locale_t{}) return unicode;
+  if (utf8Locale == locale_t{}) return utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint));
   const locale_t previous = uselocale(utf8Locale);
-  const int terminal = wcwidth(static_cast<wchar_t>(codePoint));
+  const int cells = wcwidth(static_cast<wchar_t>(codePoint));
   uselocale(previous);
-  return terminal >= 0 ? terminal : unicode;
+  return cells;
 }
 
 std::size_t encode(char32_t c, char* out) {
@@ -115,7 +113,7 @@ std::string shown(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
-    Decoded decoded = decode(p + at, bytes.size() - at, Cells::Unicode);
+    Decoded decoded = decode(p + at, bytes.size() - at, Cells::Ignored);
     if (decoded.kind == Decoded::Kind::Character) {
       text.append(bytes.substr(at, decoded.length));
       at += decoded.length;

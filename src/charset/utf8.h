@@ -25,26 +25,28 @@ struct Decoded {
 // The longest a sequence is: a caller that keeps an incomplete one across writes needs no more.
 constexpr std::size_t MaxLength = 4;
 
-// Whose count of cells a character takes. A terminal's, as terminals on Linux count them (the C
-// library's UTF-8 locale, and Unicode's own count for a character the library does not know
-// yet), where the text is shown on one; Unicode's own where none shows it (a page, a name).
-enum class Cells : uint8_t { Terminal, Unicode };
+// Whether a character must take cells of its own. On a terminal (and on a page drawn as one) it
+// must, one or two as terminals on Linux count them; in a name that nothing lays out in cells (a
+// PDF's title, the "?" of a pattern) any printable character counts.
+enum class Cells : uint8_t { Terminal, Ignored };
 
 // Looks at the sequence that starts at `bytes` (`count` of them, at least one). A character is a
 // well-formed sequence of two to four bytes (no overlong form, no surrogate, at most U+10FFFF)
-// for a code point outside the categories Cc, Cf, Cs, Cn, Zl and Zp, one or two cells wide.
-// A first byte below 128 is always a Byte.
+// for a code point outside the categories Cc, Cf, Cs, Cn, Zl and Zp, on a terminal one or two
+// cells wide (where cells are ignored, its width is given as 1). A first byte below 128 is
+// always a Byte.
 Decoded decode(const uint8_t* bytes, std::size_t count, Cells cells = Cells::Terminal);
 
-// The cells a printable code point takes (0, 1 or 2) by that count.
-int width(char32_t codePoint, Cells cells = Cells::Terminal);
+// The cells a printable code point takes on a terminal (0, 1 or 2); -1 for one that terminals
+// do not know.
+int width(char32_t codePoint);
 
 // Writes the UTF-8 form of `codePoint` (at most U+10FFFF, no surrogate) to `out`; returns its
 // length, 1 to 4.
 std::size_t encode(char32_t codePoint, char* out);
 
-// Bytes such as a file name where no terminal shows them, as valid UTF-8: each character as
-// `decode` finds it by Unicode's count of cells, every other byte as its code page 437 character.
+// Bytes such as a file name where no terminal shows them, as valid UTF-8: each printable
+// character as itself, every other byte as its code page 437 character.
 std::string shown(std::string_view bytes);
 
 }  // namespace utf8

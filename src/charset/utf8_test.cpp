@@ -20,8 +20,11 @@ TEST(ShownText, KeepsCharactersAndShowsOtherBytesInCodePage437) {
       {"a sequence cut by the end", "a\xe2\x94", "a\u0393\u00f6"},
       {"an overlong form", "\xc0\xaf", "\u2514\u00bb"},
       {"a bidirectional control", "x\xe2\x80\x8ey", "x\u0393\u00c7\u00c4y"},
+      // Printable is enough in a name, whatever cells a terminal would give it.
       {"a character newer than the C library's tables", "\xf0\x9f\xab\xa8.prn",
        "\xf0\x9f\xab\xa8.prn"},
+      {"a spacing mark", "\xe0\xa4\x95\xe0\xa4\x83", "\xe0\xa4\x95\xe0\xa4\x83"},
+      {"a combining accent", "e\xcc\x81.prn", "e\xcc\x81.prn"},
       {"control bytes", std::string("\x01\t\x7f", 3), "\u263a\u25cb\u2302"},
       {"empty", "", ""},
   };
@@ -50,8 +53,6 @@ TEST(DecodedText, CharactersTakeTheCellsTheTerminalGivesThem) {
       {"a combining accent", "\xcc\x81", Kind::Byte, 0},
       {"a Hangul vowel of a decomposed syllable", "\xe1\x85\xa1", Kind::Byte, 0},
       {"the Hangul filler", "\xe1\x85\xa0", Kind::Byte, 0},
-      // Unknown to older C libraries: Unicode's own count.
-      {"an emoji of Unicode 15", "\xf0\x9f\xab\xa8", Kind::Character, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

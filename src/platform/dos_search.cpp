@@ -65,10 +65,10 @@ bool isDotEntry(std::string_view name) {
 }
 
 // The bytes of the character that name[at] begins: a UTF-8 sequence for one printable character
-// (whatever cells a terminal gives it), otherwise the byte alone.
+// (whatever cells a terminal would give it), otherwise the byte alone.
 std::size_t characterLength(std::string_view name, std::size_t at) {
   const utf8::Decoded decoded = utf8::decode(reinterpret_cast<const uint8_t*>(name.data()) + at,
-                                             name.size() - at, utf8::Cells::Unicode);
+                                             name.size() - at, utf8::Cells::Ignored);
   return decoded.kind == utf8::Decoded::Kind::Character ? decoded.length : 1;
 }
 

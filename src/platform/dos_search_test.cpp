@@ -66,9 +66,10 @@ class Search : public ::testing::Test {
 };
 
 TEST_F(Search, MatchesWildcardsIgnoringCase) {
-  for (const char* name : {"prog.pas", "PROG.PAS", "prog.pas.bak", "a.b.pas", ".hidden.pas",
-                           "README", "prog1.pas", "PROG12.PAS", "x", "caf\xc3\xa9.txt",
-                           "wide\xe4\xb8\xad.txt", "cut\xc3.txt", "new\xf0\x9f\xab\xa8.txt"})
+  for (const char* name :
+       {"prog.pas", "PROG.PAS", "prog.pas.bak", "a.b.pas", ".hidden.pas", "README", "prog1.pas",
+        "PROG12.PAS", "x", "caf\xc3\xa9.txt", "wide\xe4\xb8\xad.txt", "cut\xc3.txt",
+        "new\xf0\x9f\xab\xa8.txt", "mark\xe0\xa4\x83.txt", "accent\xcc\x81.txt"})
     root.write(name, "");
   struct Case {
     const char* pattern;
@@ -80,15 +81,18 @@ TEST_F(Search, MatchesWildcardsIgnoringCase) {
       {"prog.pas", {"PROG.PAS", "prog.pas"}},
       {"*.BAK", {"prog.pas.bak"}},
       {"*.*",
-       {".", "..", ".hidden.pas", "PROG.PAS", "PROG12.PAS", "README", "a.b.pas", "caf\xc3\xa9.txt",
-        "cut\xc3.txt", "new\xf0\x9f\xab\xa8.txt", "prog.pas", "prog.pas.bak", "prog1.pas",
-        "wide\xe4\xb8\xad.txt", "x"}},
+       {".", "..", ".hidden.pas", "PROG.PAS", "PROG12.PAS", "README", "a.b.pas",
+        "accent\xcc\x81.txt", "caf\xc3\xa9.txt", "cut\xc3.txt", "mark\xe0\xa4\x83.txt",
+        "new\xf0\x9f\xab\xa8.txt", "prog.pas", "prog.pas.bak", "prog1.pas", "wide\xe4\xb8\xad.txt",
+        "x"}},
       // "?" takes one character: a UTF-8 sequence for a printable one, or a byte that is none.
       {"caf?.txt", {"caf\xc3\xa9.txt"}},
       {"caf??.txt", {}},
       {"wide?.txt", {"wide\xe4\xb8\xad.txt"}},
       {"cut?.txt", {"cut\xc3.txt"}},
       {"new?.txt", {"new\xf0\x9f\xab\xa8.txt"}},  // newer than the C library's tables
+      {"mark?.txt", {"mark\xe0\xa4\x83.txt"}},    // a spacing mark
+      {"accent?.txt", {"accent\xcc\x81.txt"}},    // a combining mark
       {"???\xc3\xa9.txt", {"caf\xc3\xa9.txt"}},
       {"readme.*", {"README"}},  // ".*" takes a name without a period
       {"p*s", {"PROG.PAS", "PROG12.PAS", "prog.pas", "prog1.pas"}},

@@ -42,7 +42,6 @@ void TerminalRenderer::start(const Start& found) {
   cursorHidden_ = false;
   usedRows_ = found.cursorKnown ? cursor_.row + 1 : console::screenRows();
   firstOwnRow_ = cursor_.row;
-  firstOwnColumn_ = cursor_.column;
   resumed_ = 0;
   // The text goes on at the start of the next row, which the model's cursor stands on: a new line
   // takes the terminal there (out of a pending wrap too), scrolling it on the bottom row.
@@ -64,10 +63,8 @@ void TerminalRenderer::redraw() {
   cursorKnown_ = false;
   const uint8_t columns = console::screenColumns();
   for (int row = firstOwnRow_; row < console::screenRows(); ++row) {
-    // The terminal's own text before the run's first cell stays as the terminal shows it.
-    const uint8_t from = static_cast<uint8_t>(row == firstOwnRow_ ? firstOwnColumn_ : 0);
-    moveTo(console::Point{from, static_cast<uint8_t>(row)});
-    for (uint8_t column = from; column < columns; ++column) {
+    moveTo(console::Point{0, static_cast<uint8_t>(row)});
+    for (uint8_t column = 0; column < columns; ++column) {
       const console::Cell cell = console::cellAt(console::Point{column, static_cast<uint8_t>(row)});
       if (cell.decoded == console::WideTail) continue;
       useAttribute(cell.attribute);
@@ -107,7 +104,7 @@ void TerminalRenderer::useAttribute(uint8_t attribute) {
 void TerminalRenderer::textDrawn(console::Point where, const uint8_t* bytes, std::size_t count,
                                  uint8_t attribute) {
   catchUp();
-  noteOwnCell(where);
+  if (where.row < firstOwnRow_) firstOwnRow_ = where.row;
   moveTo(where);
   useAttribute(attribute);
   char* out = output_.reserve(count * 3);
@@ -133,7 +130,7 @@ void TerminalRenderer::textDrawn(console::Point where, const uint8_t* bytes, std
 void TerminalRenderer::characterDrawn(console::Point where, char32_t character, uint8_t width,
                                       uint8_t attribute) {
   catchUp();
-  noteOwnCell(where);
+  if (where.row < firstOwnRow_) firstOwnRow_ = where.row;
   moveTo(where);
   useAttribute(attribute);
   char* out = output_.reserve(utf8::MaxLength);
@@ -156,11 +153,7 @@ void TerminalRenderer::windowScrolled(uint8_t attribute) {
   cursor_ = console::Point{0, bottom};
   cursorKnown_ = true;
   usedRows_ = console::screenRows();
-  if (firstOwnRow_ > 0) {
-    --firstOwnRow_;
-  } else {
-    firstOwnColumn_ = 0;  // the terminal's own part of the top row has gone up
-  }
+  if (firstOwnRow_ > 0) --firstOwnRow_;
 }
 
 void TerminalRenderer::windowCleared(uint8_t attribute) {
@@ -183,7 +176,6 @@ void TerminalRenderer::windowCleared(uint8_t attribute) {
   cursorKnown_ = rowsAbove_ == 0;  // else the terminal's top row is above the model
   usedRows_ = 0;
   firstOwnRow_ = 0;
-  firstOwnColumn_ = 0;
 }
 
 void TerminalRenderer::setCursorShape(uint8_t top, uint8_t) {

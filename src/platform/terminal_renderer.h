@@ -74,15 +74,9 @@ class TerminalRenderer : public console::Renderer {
   bool cursorHidden_ = false;
   // The model's rows from the top that may hold text (the terminal's own from before the run, too).
   int usedRows_ = 0;
-  // The first cell that holds the run's text: those before it are the terminal's own.
+  // The first row that holds the run's text: those above it are the terminal's own. The row is
+  // drawn again whole: what stood before the run's first cell may have scrolled away meanwhile.
   int firstOwnRow_ = 0;
-  int firstOwnColumn_ = 0;
-  void noteOwnCell(console::Point where) {
-    if (where.row < firstOwnRow_ || (where.row == firstOwnRow_ && where.column < firstOwnColumn_)) {
-      firstOwnRow_ = where.row;
-      firstOwnColumn_ = where.column;
-    }
-  }
   volatile std::sig_atomic_t resumed_ = 0;
 };
 

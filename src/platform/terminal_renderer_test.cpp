@@ -276,20 +276,6 @@ TEST(TerminalRenderer, AfterAStopTheRunsRowsAreDrawnAgain) {
     console::consoleWrite("\r\n");  // the rows drawn again before the terminal scrolls with them
     EXPECT_EQ(screen.flushed(), "\x1b[1;1Hy  \x1b[2;1Hz  \x1b[2;1H\r\n");
   }
-  {
-    // Begun in the middle of a row: the shell's text before it is left as the terminal shows it,
-    // until it scrolls away with its row.
-    LiveScreen screen(5, 2, {2, 0});
-    console::consoleWrite("ab\r\nc");
-    screen.flushed();
-    screen.renderer.noteResumed();
-    console::consoleWrite("d");
-    EXPECT_EQ(screen.flushed(), "\x1b[1;3Hab \x1b[2;1Hcd   \x1b[2;2Hd");
-    console::consoleWrite("\r\ne");  // the first row goes up: the run's rows are whole rows now
-    screen.flushed();
-    screen.renderer.noteResumed();
-    EXPECT_EQ(screen.flushed(), "\x1b[1;1Hcd   \x1b[2;1He    \x1b[2;2H");
-  }
 }
 
 }  // namespace

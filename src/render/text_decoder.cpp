@@ -1,7 +1,7 @@
 #include "render/text_decoder.h"
 
 // The one place the renderer takes the PC character set and the UTF-8 rules from: the same as
-// the terminal listing's, with Unicode's own count of cells, as no terminal shows the page.
+// the terminal listing's, cells counted as a terminal counts them.
 #include "charset/cp437.h"
 #include "charset/utf8.h"
 
@@ -19,7 +19,7 @@ std::size_t TextDecoder::feed(uint8_t byte, DecodedChar* out) {
   std::size_t n = 0;
   if (length_ > 0) {
     bytes_[length_] = byte;
-    utf8::Decoded decoded = utf8::decode(bytes_, length_ + 1, utf8::Cells::Unicode);
+    utf8::Decoded decoded = utf8::decode(bytes_, length_ + 1);
     if (decoded.kind == utf8::Decoded::Kind::Incomplete) {
       ++length_;
       return 0;
@@ -33,7 +33,7 @@ std::size_t TextDecoder::feed(uint8_t byte, DecodedChar* out) {
     // byte starts afresh.
     n = flush(out);
   }
-  utf8::Decoded decoded = utf8::decode(&byte, 1, utf8::Cells::Unicode);
+  utf8::Decoded decoded = utf8::decode(&byte, 1);
   if (decoded.kind == utf8::Decoded::Kind::Incomplete) {
     bytes_[length_++] = byte;
     return n;
