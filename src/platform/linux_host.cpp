@@ -45,7 +45,8 @@ termios foundModes{};
 volatile std::sig_atomic_t modesChanged = 0;
 // The run draws on a terminal and has not finished with it: a continued process takes it up.
 volatile std::sig_atomic_t runOnTerminal = 0;
-volatile std::sig_atomic_t inForeground = 0;  // as the run last saw it
+volatile std::sig_atomic_t inForeground = 0;   // as the run last saw it
+volatile std::sig_atomic_t continuations = 0;  // SIGCONTs received, counted
 // What the signal handlers write to leave the terminal as it was found, and the terminal state
 // it is computed from; set when the live renderer starts.
 char resetBytes[32];
@@ -124,9 +125,17 @@ void takeUpModes() {
 // again).
 void onStop(int) {
   int savedErrno = errno;
+  const std::sig_atomic_t continuedBefore = continuations;
   inForeground = 0;
   writeRaw(resetBytes, static_cast<std::size_t>(resetLength));
   restoreModes();
+  // When the shell took the terminal between the look at its foreground and the change of its
+  // modes, the change stopped the process (SIGTTOU) as the stop would have, and `fg` has
+  // continued it already: stopping now would stop it for good.
+  if (continuations != continuedBefore) {
+    errno = savedErrno;
+    return;
+  }
   std::signal(SIGTSTP, SIG_DFL);
   maskSignal(SIG_UNBLOCK, SIGTSTP);
   raise(SIGTSTP);
@@ -141,6 +150,7 @@ void onStop(int) {
 // the start), attributes, cursor and screen again; in the background its attributes alone, and
 // it goes on writing where it is, without drawing over the shell's prompt.
 void onContinue(int) {
+  continuations = continuations + 1;
   if (!runOnTerminal) return;
   int savedErrno = errno;
   const bool foreground = tcgetpgrp(STDOUT_FILENO) == getpgrp();
