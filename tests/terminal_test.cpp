@@ -179,6 +179,25 @@ std::string runInTmux(const std::string& arguments, int& status, Tmux& tmux, Tem
   return "";
 }
 
+// Runs `command` through sh in a tmux pane of the given size and gives the pane's lines, its
+// history first; `status` gets the command's exit status (-1 when it did not end).
+std::vector<std::string> paneLinesAfter(const std::string& command, int columns, int rows,
+                                        int& status, Tmux& tmux, TempDir& dir) {
+  const std::string statusFile = dir.join("status");
+  tmux.run("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+           " \"sh -c '" + command + "; echo \\$? > " + statusFile + "; exec sleep 60'\"");
+  status = -1;
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream file(statusFile);
+    if (file >> status) break;
+    usleep(10000);
+  }
+  std::vector<std::string> lines;
+  std::istringstream pane(tmux.run("capture-pane -p -S -"));
+  for (std::string line; std::getline(pane, line);) lines.push_back(line);
+  return lines;
+}
+
 TEST(Terminal, TmuxShowsTheModelsCellsAttributesAndScrolling) {
   Tmux tmux;
   TempDir dir;
@@ -233,19 +252,11 @@ TEST(Terminal, ATallerTerminalKeepsItsRowsWhereverTheCursorStands) {
     SCOPED_TRACE(std::to_string(before) + " rows before the run");
     Tmux tmux;
     TempDir dir;
-    const std::string statusFile = dir.join("status");
-    tmux.run("new-session -d -x 80 -y 280 \"sh -c 'clear; seq 1 " + std::to_string(before) + "; " +
-             CONSOLE_DEMO_BINARY + " lines 20; echo \\$? > " + statusFile + "; exec sleep 60'\"");
     int status = -1;
-    for (int i = 0; i < 500; ++i) {
-      std::ifstream file(statusFile);
-      if (file >> status) break;
-      usleep(10000);
-    }
+    const std::vector<std::string> lines = paneLinesAfter(
+        "clear; seq 1 " + std::to_string(before) + "; " + CONSOLE_DEMO_BINARY + " lines 20", 80,
+        280, status, tmux, dir);
     ASSERT_EQ(status, 0);
-    std::vector<std::string> lines;
-    std::istringstream pane(tmux.run("capture-pane -p -S -"));
-    for (std::string line; std::getline(pane, line);) lines.push_back(line);
     // The numbers, then the run's lines right after them, each once.
     std::vector<std::string> expected;
     for (int n = 1; n <= before; ++n) expected.push_back(std::to_string(n));
@@ -261,7 +272,6 @@ TEST(Terminal, ATallerTerminalKeepsItsRowsWhereverTheCursorStands) {
   }
 }
 
-// A cursor the run hides is shown again when the run ends.
 // Output that ends at the right edge leaves the terminal's cursor past its last column (tmux
 // answers one column more), and a terminal wider than a screen may have it beyond the screen's
 // columns: the run begins the next row, and the row before it stays as it was.
@@ -275,21 +285,12 @@ TEST(Terminal, ARunAfterOutputThatFilledTheRowBeginsTheNextRow) {
                  std::to_string(c.filled) + " x's");
     Tmux tmux;
     TempDir dir;
-    const std::string statusFile = dir.join("status");
-    tmux.run("new-session -d -x " + std::to_string(c.columns) + " -y " + std::to_string(c.rows) +
-             " \"sh -c 'clear; seq 1 " + std::to_string(c.before) + "; printf %0" +
-             std::to_string(c.filled) + "d 0 | tr 0 x; " + CONSOLE_DEMO_BINARY +
-             " lines 3; echo \\$? > " + statusFile + "; exec sleep 60'\"");
     int status = -1;
-    for (int i = 0; i < 500; ++i) {
-      std::ifstream file(statusFile);
-      if (file >> status) break;
-      usleep(10000);
-    }
+    const std::vector<std::string> lines = paneLinesAfter(
+        "clear; seq 1 " + std::to_string(c.before) + "; printf %0" + std::to_string(c.filled) +
+            "d 0 | tr 0 x; " + CONSOLE_DEMO_BINARY + " lines 3",
+        c.columns, c.rows, status, tmux, dir);
     ASSERT_EQ(status, 0);
-    std::vector<std::string> lines;
-    std::istringstream pane(tmux.run("capture-pane -p -S -"));
-    for (std::string line; std::getline(pane, line);) lines.push_back(line);
     const std::string filled(static_cast<std::size_t>(c.filled), 'x');
     auto row = std::find(lines.begin(), lines.end(), filled);
     ASSERT_NE(row, lines.end()) << "the row of x's was drawn over";
@@ -339,6 +340,7 @@ TEST(Terminal, ACursorAnsweredInOrPastTheLastColumnBeginsTheNextRow) {
   }
 }
 
+// A cursor the run hides is shown again when the run ends.
 TEST(Terminal, CursorHiddenDuringTheRunIsShownAgainAtTheEnd) {
   Tmux tmux;
   TempDir dir;
