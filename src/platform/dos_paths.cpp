@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 
 #include "platform/ascii_case.h"
 #include "platform/dos_directory.h"
@@ -149,10 +150,15 @@ bool findMeantSpelling(int directoryFd, std::string_view name, std::string& foun
     upper[i] = static_cast<char>(ascii_case::upperCaseLetter(byte));
     if (period != std::string_view::npos && i > period) lowerExtension[i] = lower[i];
   }
-  for (std::string* spelling : {&typed, &lowerExtension, &lower, &upper}) {
+  std::string* const spellings[] = {&typed, &lowerExtension, &lower, &upper};
+  for (std::size_t i = 0; i < std::size(spellings); ++i) {
+    std::string& spelling = *spellings[i];
+    // Most names read the same in several spellings: each is looked up once.
+    bool tried = false;
+    for (std::size_t before = 0; before < i; ++before) tried |= *spellings[before] == spelling;
     struct stat st;
-    if (fstatat(directoryFd, spelling->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      found = std::move(*spelling);
+    if (!tried && fstatat(directoryFd, spelling.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      found = std::move(spelling);
       return true;
     }
   }
