@@ -57,8 +57,7 @@ Outcome run(const uint8_t* data, std::size_t size, std::size_t split, uint8_t se
   Charset charset = (selector & 2) ? Charset::Utf8 : Charset::Cp437;
   CheckingSink sink;
   const Paper paper = (selector & 4) ? A4 : Letter;
-  Carriage carriage(sink, paper, pmp ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous,
-                    pmp ? Pageprinter::PowerOnPageLength : EpsonPrinter::powerOnPageLength(paper));
+  Carriage carriage(sink, paper, pmp ? Pageprinter::loading(paper) : EpsonPrinter::loading(paper));
   EpsonPrinter epson(carriage, charset);
   Pageprinter pageprinter(carriage, charset);
   PrinterModel& printer = pmp ? static_cast<PrinterModel&>(pageprinter) : epson;

@@ -20,11 +20,11 @@ VerticalUnits lengthOf(const Paper& paper) {
       std::lround(paper.lengthPoints / PointsPerInch * static_cast<double>(UnitsPerInch)));
 }
 
-Carriage::Carriage(PageSink& sink, Paper paper, Feed feed, VerticalUnits pageLength)
+Carriage::Carriage(PageSink& sink, Paper paper, Loading loading)
     : sink_(sink),
       paper_(paper),
-      feed_(feed),
-      powerOnLength_(pageLength),
+      feed_(loading.feed),
+      powerOnLength_(loading.pageLength),
       leftEdge_((paper.widthPoints - LineWidthPoints) / 2) {
   reset();
 }

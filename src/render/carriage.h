@@ -44,9 +44,14 @@ class Carriage {
   // that the perforation falls in the middle of the skip. Cut sheets: a page is never shorter
   // than the sheet, each sheet is printed from its top edge and the skip is all at its foot.
   enum class Feed : uint8_t { Continuous, CutSheets };
+  // How a printer takes its paper: the feed, and its page length at power-on, until the stream
+  // sets one.
+  struct Loading {
+    Feed feed;
+    VerticalUnits pageLength;
+  };
 
-  // `pageLength`: the printer's page length at power-on, until the stream sets one.
-  Carriage(PageSink& sink, Paper paper, Feed feed, VerticalUnits pageLength);
+  Carriage(PageSink& sink, Paper paper, Loading loading);
 
   // The power-on state: 1/6 inch spacing, the power-on page length, no skip, tabs every 8
   // characters.

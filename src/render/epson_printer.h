@@ -10,8 +10,10 @@ class EpsonPrinter : public PrinterModel {
  public:
   // The em height of every Epson character: that of DejaVu Sans Mono at 10 characters per inch.
   static constexpr double CharHeight = 72.0 / 10 / 0.60205;
-  // Continuous paper: the page length at power-on is the paper's.
-  static VerticalUnits powerOnPageLength(const Paper& paper) { return lengthOf(paper); }
+  // Continuous paper, the page length at power-on the paper's.
+  static Carriage::Loading loading(const Paper& paper) {
+    return {Carriage::Feed::Continuous, lengthOf(paper)};
+  }
 
   EpsonPrinter(Carriage& carriage, Charset charset);
 

@@ -12,8 +12,10 @@ namespace render {
 
 class Pageprinter : public PrinterModel {
  public:
-  // The page length at power-on is 11 inches, whatever the size of the sheets.
-  static constexpr VerticalUnits PowerOnPageLength = 11 * UnitsPerInch;
+  // Cut sheets, the page length at power-on 11 inches whatever their size.
+  static Carriage::Loading loading(const Paper&) {
+    return {Carriage::Feed::CutSheets, 11 * UnitsPerInch};
+  }
 
   Pageprinter(Carriage& carriage, Charset charset);
 

@@ -106,10 +106,9 @@ int renderListing(const RenderOptions& options, const FontFiles& fonts) {
         (options.printer == PrinterChoice::Detect &&
          StreamParser::looksLikePageprinter(block.get(), static_cast<std::size_t>(got)));
     // Cut sheets on the 3812; continuous paper as long as its page on the Epson.
-    Carriage carriage(writer, options.paper,
-                      pageprinter ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous,
-                      pageprinter ? Pageprinter::PowerOnPageLength
-                                  : EpsonPrinter::powerOnPageLength(options.paper));
+    Carriage carriage(
+        writer, options.paper,
+        pageprinter ? Pageprinter::loading(options.paper) : EpsonPrinter::loading(options.paper));
     EpsonPrinter epson(carriage, options.charset);
     Pageprinter pmp(carriage, options.charset);
     PrinterModel& printer = pageprinter ? static_cast<PrinterModel&>(pmp) : epson;

@@ -31,8 +31,8 @@ struct Rendered {
 
 Rendered renderWhole(const std::string& stream, bool pmp, Charset charset, std::size_t piece) {
   Collected sink;
-  Carriage carriage(sink, Letter, pmp ? Carriage::Feed::CutSheets : Carriage::Feed::Continuous,
-                    pmp ? Pageprinter::PowerOnPageLength : EpsonPrinter::powerOnPageLength(Letter));
+  Carriage carriage(sink, Letter,
+                    pmp ? Pageprinter::loading(Letter) : EpsonPrinter::loading(Letter));
   EpsonPrinter epson(carriage, charset);
   Pageprinter pageprinter(carriage, charset);
   PrinterModel& printer = pmp ? static_cast<PrinterModel&>(pageprinter) : epson;
