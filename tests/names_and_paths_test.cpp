@@ -270,8 +270,8 @@ TEST(NamesAndPaths, AFileNamedInADirectoryThatCannotBeReadIsListed) {
   TempDir dir;
   testing_support::ProcessOptions options;
   options.directory = dir.path();
-  if (!testing_support::runAsOrdinaryUser(options))
-    GTEST_SKIP() << "running as root, with no user nobody to run as";
+  if (!testing_support::runAsOrdinaryUser(options, QUORLIX_BINARY))
+    GTEST_SKIP() << "running as root, with no user nobody who may run the program";
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   dir.write("locked/prog.pas", "begin {x} end.");
   ASSERT_EQ(chmod(dir.join("locked/prog.pas").c_str(), 0644), 0);

@@ -323,8 +323,8 @@ TEST(RenderErrors, TheOutputIsWrittenWhereItsNameLeads) {
 TEST(RenderErrors, AnExistingFileIsRefusedOrWrittenAsTheUserMayWriteIt) {
   const bool asRoot = geteuid() == 0;
   ProcessOptions runnersOptions;
-  if (!testing_support::runAsOrdinaryUser(runnersOptions))
-    GTEST_SKIP() << "running as root, with no user nobody to run as";
+  if (!testing_support::runAsOrdinaryUser(runnersOptions, QUORLIX_RENDER_BINARY))
+    GTEST_SKIP() << "running as root, with no user nobody who may run the program";
   const uid_t runner = asRoot ? static_cast<uid_t>(runnersOptions.user) : geteuid();
   const gid_t runnerGroup = asRoot ? static_cast<gid_t>(runnersOptions.group) : getegid();
   struct Case {

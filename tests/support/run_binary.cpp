@@ -83,10 +83,20 @@ ProcessResult runQuorlix(const std::vector<std::string>& arguments, const Proces
   return runProgram(QUORLIX_BINARY, arguments, options);
 }
 
-bool runAsOrdinaryUser(ProcessOptions& options) {
+bool runAsOrdinaryUser(ProcessOptions& options, const std::string& program) {
   if (geteuid() != 0) return true;
   const passwd* nobody = getpwnam("nobody");
   if (!nobody) return false;
+  // Whether nobody may start the program, asked as nobody.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const bool may = setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
+                     setuid(nobody->pw_uid) == 0 && access(program.c_str(), X_OK) == 0;
+    _exit(may ? 0 : 1);
+  }
+  int raw = 0;
+  if (pid < 0 || waitpid(pid, &raw, 0) != pid || !WIFEXITED(raw) || WEXITSTATUS(raw) != 0)
+    return false;
   options.user = static_cast<int>(nobody->pw_uid);
   options.group = static_cast<int>(nobody->pw_gid);
   return true;

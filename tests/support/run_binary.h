@@ -31,8 +31,9 @@ struct ProcessOptions {
 
 // Root passes every permission check: for a test of what a user may not do, a child of root runs
 // as nobody. Sets `options` so when this process is root; false when root and there is no user
-// nobody (the test is then skipped).
-bool runAsOrdinaryUser(ProcessOptions& options);
+// nobody, or `program` is out of its reach (built in a directory only root may enter): the test
+// is then skipped.
+bool runAsOrdinaryUser(ProcessOptions& options, const std::string& program);
 
 // The processors this process may run on, in order.
 std::vector<int> usableProcessors();
